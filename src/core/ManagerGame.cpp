@@ -1,0 +1,66 @@
+#include "core/ManagerGame.h"
+
+#include "core/Services.h"
+#include "core/SingleInstance.h"
+
+namespace farm {
+
+eng::Ref<ManagerGame> ManagerGame::ins;
+
+void ManagerGame::Register() { RegisterSingleInstance(this, ins); }
+
+void ManagerGame::Restore() { StartRoutine(CreateCloud()); }
+
+int ManagerGame::FoldRealTime(int month, int day, int hour, int minute, int second) {
+    return second + 60 * minute + 3600 * hour + 86400 * day + 2592000 * month;
+}
+
+int ManagerGame::RealTime() const {
+    const plat::LocalDateTime t = Device(*this).LocalNow();
+    return FoldRealTime(t.month, t.day, t.hour, t.minute, t.second);
+}
+
+double ManagerGame::EpochNow() const { return Device(*this).NowEpochSeconds(); }
+
+std::string ManagerGame::TimeText(int time) const { return TimeText(time, IsVietnamese(*this)); }
+
+std::string ManagerGame::TimeText(int time, bool vi) {
+    if (time < 0) return "";
+    const int days = time / 86400;
+    const int hours = (time % 86400) / 3600;
+    const int rest = (time % 86400) % 3600;
+    const int minutes = rest / 60;
+    const int seconds = rest % 60;
+    auto n = [](int v) { return std::to_string(v); };
+    if (time >= 86400)
+        return vi ? n(days) + " ngày " + n(hours) + " giờ " + n(minutes) + " phút "
+                  : n(days) + " day " + n(hours) + " hour " + n(minutes) + " min ";
+    if (time >= 3600) return n(hours) + " : " + n(minutes) + " : " + n(seconds);
+    if (time >= 60) return vi ? n(minutes) + " phút " + n(seconds) + " giây" : n(minutes) + " min " + n(seconds) + " sec";
+    return vi ? n(seconds) + " giây" : n(seconds) + " sec";
+}
+
+std::vector<int> ManagerGame::AddElement(const std::vector<int>& array) {
+    std::vector<int> out(array);
+    out.push_back(0);
+    return out;
+}
+
+std::vector<int> ManagerGame::MinusElement(const std::vector<int>& array) {
+    if (array.empty()) return {};
+    return std::vector<int>(array.begin(), array.end() - 1);
+}
+
+eng::Routine ManagerGame::CreateCloud() {
+    // One routine loops instead of restarting itself: the same cadence without a new frame every 3 s.
+    for (;;) {
+        auto& device = Device(*this);
+        const int side = device.RandomRange(0, 2);
+        const float y = device.RandomRange(minY, maxY);
+        const float x = side == 0 ? minX : maxX;
+        GetEngine().Instantiate(side == 0 ? CloudRight : CloudLeft, &Object(), eng::Vec3(x, y, 0.f));
+        co_await eng::WaitSeconds{3.0};
+    }
+}
+
+}  // namespace farm

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+
+namespace farm {
+
+/// Builds every key text of the saved game. Keys are a prefix followed directly by decimal indices, with
+/// nothing in between: saved games depend on these exact texts, so nothing else concatenates prefixes.
+class SaveKeys {
+public:
+    // Player and settings.
+    static std::string Coin() { return "Coin"; }
+    static std::string Experience() { return "Experience"; }
+    static std::string Level() { return "Level"; }
+    static std::string MaxExpereinceLevel() { return "MaxExpereinceLevel"; }
+    static std::string LevelHouse() { return "LevelHouse"; }
+    static std::string StatusAudio() { return "StatusAudio"; }
+    static std::string StatusExplands() { return "StatusExplands"; }
+    static std::string DateFull() { return "DateFull"; }
+    static std::string TotalWatchDay() { return "totalWatchDay"; }
+
+    // Lists with one index.
+    static std::string NumberFoodNow(int i) { return Join("NumberFoodNow", i); }
+    static std::string StatusPlot(int i) { return Join("StatusPlot", i); }
+    static std::string StatusWild(int w) { return Join("StatusWild", w); }
+    static std::string StatusProField(int i) { return Join("StatusProField", i); }
+    static std::string StatusProCage(int i) { return Join("StatusProCage", i); }
+    static std::string StatusProFood(int i) { return Join("StatusProFood", i); }
+    static std::string StatusProTree(int i) { return Join("StatusProTree", i); }
+    static std::string StatusProDCR(int i) { return Join("StatusProDCR", i); }
+    static std::string StatusProSeed(int i) { return Join("StatusProSeed", i); }
+
+    // Registries: serials issued, freed count, freed serial at list position j, per family prefix
+    // ("Field", "Tree", "Breed", "DCR").
+    static std::string NumberNow(const std::string& family, int k) { return Join("Number" + family + "Now", k); }
+    static std::string NumberDel(const std::string& family, int k) { return Join("Number" + family + "Del", k); }
+    static std::string IdDelete(const std::string& family, int k, int j) {
+        return Join("Id" + family + "Delete", k, j);
+    }
+
+    // Placed objects, kind k and serial s.
+    static std::string StatusField(int k, int s) { return Join("StatusField", k, s); }
+    static std::string IdSeedField(int k, int s) { return Join("IdSeedField", k, s); }
+    static std::string TimeLiveField(int k, int s) { return Join("TimeLiveField", k, s); }
+    static std::string TimeLastField(int k, int s) { return Join("TimeLastField", k, s); }
+    static std::string StatusTree(int k, int s) { return Join("StatusTree", k, s); }
+    static std::string TimeLiveTree(int k, int s) { return Join("TimeLiveTree", k, s); }
+    static std::string TimeLastTree(int k, int s) { return Join("TimeLastTree", k, s); }
+    static std::string StatusBreed(int k, int s) { return Join("StatusBreed", k, s); }
+    static std::string NumberAnimal(int k, int s) { return Join("NumberAnimal", k, s); }
+    static std::string StatusDCR(int k, int s) { return Join("StatusDCR", k, s); }
+    static std::string RotationTree(int k, int s) { return Join("RotationTree", k, s); }
+    /// Position keys: family "Field", "Tree", "Breed" or "DCR", axis 'X', 'Y' or 'Z'.
+    static std::string Pos(const std::string& family, char axis, int k, int s) {
+        return Join("Pos" + family + std::string(1, axis), k, s);
+    }
+
+    // Animals: pen kind k, pen serial s, place a.
+    static std::string StatusAnimal(int k, int s, int a) { return Join("StatusAnimal", k, s, a); }
+    static std::string TimeLiveAnimal(int k, int s, int a) { return Join("TimeLiveAnimal", k, s, a); }
+    static std::string TimeLastAnimal(int k, int s, int a) { return Join("TimeLastAnimal", k, s, a); }
+
+    // Keys of our own, added beside the original schema (docs/save-format.md).
+    /// Coins and experience still flying to the counters; credited at the next start if never arrived.
+    static std::string FlightCoinPending() { return "FlightCoinPending"; }
+    static std::string FlightExpPending() { return "FlightExpPending"; }
+    /// Epoch seconds of a countdown's last save, beside its folded clock value ("TimeLast..." keys).
+    /// prefix is the countdown's "TimeLast..." prefix: "TimeLastField", "TimeLastTree", "TimeLastAnimal".
+    static std::string EpochOf(const std::string& timeLastKey) { return "Epoch" + timeLastKey; }
+
+    /// prefix followed by the decimal indices.
+    static std::string Join(const std::string& prefix, int a) { return prefix + std::to_string(a); }
+    static std::string Join(const std::string& prefix, int a, int b) {
+        return prefix + std::to_string(a) + std::to_string(b);
+    }
+    static std::string Join(const std::string& prefix, int a, int b, int c) {
+        return prefix + std::to_string(a) + std::to_string(b) + std::to_string(c);
+    }
+};
+
+}  // namespace farm

@@ -1,0 +1,97 @@
+#include "engine/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/Physics2D.h"
+#include "engine/SceneObject.h"
+
+namespace eng {
+
+namespace {
+
+Vec2 Scaled(Vec2 v, Vec2 scale) { return {v.x * scale.x, v.y * scale.y}; }
+
+Collider* AddWith(SceneObject& o, ShapeKind kind, Vec2 offset, ColliderRole role) {
+    auto* c = o.AddComponent<Collider>();
+    c->kind = kind;
+    c->offset = offset;
+    c->role = role;
+    return c;
+}
+
+}  // namespace
+
+Collider::~Collider() {
+    if (added_) GetEngine().Physics().Remove(this);
+}
+
+Collider* Collider::AddBox(SceneObject& o, Vec2 boxSize, Vec2 boxOffset, ColliderRole boxRole) {
+    Collider* c = AddWith(o, ShapeKind::Box, boxOffset, boxRole);
+    c->size = boxSize;
+    return c;
+}
+
+Collider* Collider::AddCircle(SceneObject& o, float circleRadius, Vec2 circleOffset, ColliderRole circleRole) {
+    Collider* c = AddWith(o, ShapeKind::Circle, circleOffset, circleRole);
+    c->radius = circleRadius;
+    return c;
+}
+
+Collider* Collider::AddPolygon(SceneObject& o, std::vector<Vec2> polygonPoints, Vec2 polygonOffset,
+                               ColliderRole polygonRole) {
+    Collider* c = AddWith(o, ShapeKind::Polygon, polygonOffset, polygonRole);
+    c->points = std::move(polygonPoints);
+    return c;
+}
+
+WorldShape Collider::Shape() const {
+    const Vec2 position = Object().Position().xy();
+    const Vec2 scale = Object().WorldScale();
+    WorldShape s;
+    s.kind = kind;
+    // Scaling the offset by a signed scale is what mirrors it.
+    s.center = position + Scaled(offset, scale);
+    switch (kind) {
+        case ShapeKind::Box:
+            s.halfSize = {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+            break;
+        case ShapeKind::Circle:
+            s.radius = std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+            break;
+        case ShapeKind::Polygon:
+            s.points.reserve(points.size());
+            for (Vec2 p : points) s.points.push_back(position + Scaled(offset + p, scale));
+            break;
+    }
+    return s;
+}
+
+KinematicBody* Collider::AttachedBody() const {
+    for (const SceneObject* o = &Object(); o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (auto* body = dynamic_cast<KinematicBody*>(c.get()); body && body->enabled) return body;
+    return nullptr;
+}
+
+bool Collider::IsLive() const {
+    // Destroyed first: during teardown the parent chain of a dead object may already be gone.
+    return !Object().IsDestroyed() && enabled && Object().ActiveInHierarchy();
+}
+
+const std::string& Collider::Tag() const { return Object().tag; }
+
+void Collider::Register() {
+    if (added_) return;
+    GetEngine().Physics().Add(this);
+    added_ = true;
+}
+
+// Bodies are looked up at every evaluation, so switching one on or off needs no bookkeeping here.
+void KinematicBody::OnActivated() {}
+
+void KinematicBody::OnDeactivated() {}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/PointerEvent.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace eng {
+
+class Collider;
+class Engine;
+class SceneObject;
+
+/// Behaviour attached to a scene object. The engine calls the hooks below; see docs/architecture.md for
+/// the frame order and the two start-up passes.
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    /// The object this component is attached to.
+    SceneObject& Object() const { return *object_; }
+    Engine& GetEngine() const;
+    /// Shorthand for Object().GetComponent<T>().
+    template <class T>
+    T* GetComponent() const;
+
+    /// First pass: runs once, when the object first becomes active (scene load or template copy).
+    virtual void Register() {}
+    /// Second pass: runs once, after every first pass of its batch and before the first Update.
+    virtual void Restore() {}
+    /// Runs each time the object becomes active in the hierarchy (after Register on the first time).
+    virtual void OnActivated() {}
+    /// Runs each time the object stops being active in the hierarchy.
+    virtual void OnDeactivated() {}
+    /// Per-frame update with the frame's game seconds.
+    virtual void Update(float /*dt*/) {}
+    /// Runs once when the object is destroyed; its routines have already stopped.
+    virtual void OnDestroyed() {}
+
+    /// Pointer pressed over this object's press collider (or UI element).
+    virtual void OnPointerDown(const PointerEvent&) {}
+    /// Every frame after the press while the pointer stays down, moved or not, wherever it is.
+    virtual void OnPointerDrag(const PointerEvent&) {}
+    /// The pointer that pressed this object was released.
+    virtual void OnPointerUp(const PointerEvent&) {}
+
+    /// A trigger collider of this object started touching another one.
+    virtual void OnTriggerEnter(Collider& /*mine*/, Collider& /*other*/) {}
+    /// A trigger collider of this object stopped touching another one.
+    virtual void OnTriggerExit(Collider& /*mine*/, Collider& /*other*/) {}
+
+    /// Starts a routine: it runs at once until its first wait. Stopped when the object is destroyed or
+    /// deactivated.
+    RoutineId StartRoutine(Routine routine);
+    /// Stops one routine; safe from inside it (it never resumes) and with ids that already ended.
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineId id) const;
+
+    /// A weak reference to this component, cleared when its object is destroyed.
+    template <class T>
+    Ref<T> RefTo(T* self) const;
+
+    /// A disabled component gets no Update and no pointer or trigger calls.
+    bool enabled = true;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* object_ = nullptr;
+    bool registered_ = false;
+    bool restored_ = false;
+    bool restoreQueued_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,380 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Physics2D.h"
+#include "engine/RoutineScheduler.h"
+
+namespace eng {
+
+namespace {
+enum PointerPhase { kDown = 0, kDrag = 1, kUp = 2 };
+
+template <class Fn>
+void ForEachDepthFirst(SceneObject& o, Fn&& fn) {
+    fn(o);
+    const auto children = o.Children();  // a callback may re-parent
+    for (auto* c : children) ForEachDepthFirst(*c, fn);
+}
+}  // namespace
+
+Engine::Engine()
+    : physics_(std::make_unique<Physics2D>(*this)), routines_(std::make_unique<RoutineScheduler>()) {}
+
+Engine::~Engine() {
+    // Routines first: their frames may hold references into components.
+    routines_.reset();
+    for (auto& o : objects_) o->life_->alive = false;
+    objects_.clear();
+    physics_.reset();
+}
+
+// --- objects -----------------------------------------------------------------------------------
+
+SceneObject* Engine::NewObject(const std::string& name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, name);
+    SceneObject* o = owned.get();
+    o->sequence_ = nextSequence_++;
+    objects_.push_back(std::move(owned));
+    if (buildDepth_ > 0) {
+        o->building_ = true;
+        buildBatch_.push_back(o);
+    }
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    // Outside a build an empty object is active at once; its components get their passes as added.
+    if (buildDepth_ == 0) o->wasActive_ = o->ActiveInHierarchy();
+    return o;
+}
+
+void Engine::RegisterTemplate(const std::string& name, TemplateBuilder build) { templates_[name] = std::move(build); }
+
+bool Engine::HasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+
+SceneObject* Engine::Instantiate(const std::string& templateName, SceneObject* parent, Vec3 worldPosition) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) return nullptr;
+    BeginBuild();
+    SceneObject* root = NewObject(templateName, parent);
+    it->second(*root);
+    root->SetPosition(worldPosition);
+    EndBuild();
+    return root->IsDestroyed() ? nullptr : root;
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    auto batch = std::move(buildBatch_);
+    buildBatch_.clear();
+    for (auto* o : batch) o->building_ = false;
+    // First passes run over each built tree from its root, depth first, in creation order.
+    for (auto* o : batch) {
+        if (o->IsDestroyed()) continue;
+        const bool rootOfBatch = !o->parent_ || std::find(batch.begin(), batch.end(), o->parent_) == batch.end();
+        if (rootOfBatch && o->ActiveInHierarchy()) Activate(*o);
+    }
+}
+
+void Engine::OnComponentAttached(SceneObject& object, Component& c) {
+    if (object.building_ || object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    if (!object.wasActive_) return;
+    c.registered_ = true;
+    c.Register();
+    if (object.IsDestroyed()) return;
+    c.OnActivated();
+    QueueRestore(c);
+}
+
+void Engine::RunFirstPasses(SceneObject& object) {
+    // Components added by a first pass get theirs through OnComponentAttached.
+    const std::size_t count = object.components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *object.components_[i];
+        if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+        if (!c.registered_) {
+            c.registered_ = true;
+            c.Register();
+            if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+        }
+        c.OnActivated();
+        if (!c.restored_) QueueRestore(c);
+    }
+}
+
+void Engine::Activate(SceneObject& root) {
+    ForEachDepthFirst(root, [this](SceneObject& o) {
+        if (o.IsDestroyed() || o.wasActive_ || !o.ActiveInHierarchy()) return;
+        o.wasActive_ = true;
+        RunFirstPasses(o);
+    });
+}
+
+void Engine::Deactivate(SceneObject& root) {
+    ForEachDepthFirst(root, [this](SceneObject& o) {
+        if (!o.wasActive_ || o.ActiveInHierarchy()) return;
+        o.wasActive_ = false;
+        for (auto& c : o.components_) {
+            routines_->StopAll(*c);
+            if (c->registered_) c->OnDeactivated();
+        }
+    });
+}
+
+void Engine::QueueRestore(Component& c) {
+    if (c.restoreQueued_ || c.restored_) return;
+    c.restoreQueued_ = true;
+    restoreQueue_.push_back(Ref<Component>(&c, c.object_->life_));
+}
+
+void Engine::FlushRestores() {
+    if (flushing_) return;  // the running flush picks up what was queued
+    flushing_ = true;
+    while (!restoreQueue_.empty()) {
+        Ref<Component> ref = restoreQueue_.front();
+        restoreQueue_.pop_front();
+        Component* c = ref.get();
+        if (!c) continue;
+        c->restoreQueued_ = false;
+        if (c->restored_) continue;
+        // An inactive object keeps its second pass until it is activated again.
+        if (!c->object_->ActiveInHierarchy()) continue;
+        c->restored_ = true;
+        c->Restore();
+    }
+    flushing_ = false;
+}
+
+void Engine::Destroy(SceneObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (pressed_.get() == object) pressed_ = nullptr;
+    MarkDestroyed(*object);
+    anyDestroyed_ = true;
+}
+
+void Engine::MarkDestroyed(SceneObject& object) {
+    // Children first is not required; every descendant stops at once.
+    std::vector<SceneObject*> all;
+    ForEachDepthFirst(object, [&all](SceneObject& o) {
+        if (!o.IsDestroyed()) all.push_back(&o);
+    });
+    for (auto* o : all) {
+        o->life_->alive = false;
+        for (auto& c : o->components_) routines_->StopAll(*c);
+    }
+    for (auto* o : all)
+        for (auto& c : o->components_)
+            if (c->registered_) c->OnDestroyed();
+}
+
+std::vector<SceneObject*> Engine::Roots() const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (!o->parent_ && !o->IsDestroyed()) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* Engine::Find(const std::string& name) const {
+    for (auto* root : Roots()) {
+        if (root->Name() == name) return root;
+        if (auto* f = root->FindChild(name)) return f;
+    }
+    return nullptr;
+}
+
+void Engine::RemoveDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    // Detach dead objects from live parents first, so that no live object points at freed memory.
+    for (auto& o : objects_)
+        if (o->IsDestroyed() && o->parent_ && !o->parent_->IsDestroyed()) o->parent_->RemoveChild(o.get());
+    std::vector<std::unique_ptr<SceneObject>> dead;
+    auto keep = std::stable_partition(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<SceneObject>& o) { return !o->IsDestroyed(); });
+    dead.insert(dead.end(), std::make_move_iterator(keep), std::make_move_iterator(objects_.end()));
+    objects_.erase(keep, objects_.end());
+    // Children are freed before their parents, so a child's components can still read the parent chain.
+    std::reverse(dead.begin(), dead.end());
+    dead.clear();
+}
+
+// --- scenes ------------------------------------------------------------------------------------
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+void Engine::LoadSceneNow(const std::string& name) { ReplaceScene(name); }
+
+void Engine::ReplaceScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return;
+    if (onCommit) onCommit();
+    for (auto* root : Roots())
+        if (!root->persistent) Destroy(root);
+    restoreQueue_.clear();
+    pressed_ = nullptr;
+    pressedBackground_ = false;
+    pressFinger_ = -1;
+    physics_->EvaluateContacts();  // ends contacts with the old scene's colliders
+    RemoveDestroyed();
+    sceneName_ = name;
+    // Every first pass of the scene, then every second pass, then those of the objects they copied.
+    loadingScene_ = true;
+    BeginBuild();
+    it->second(*this);
+    EndBuild();
+    FlushRestores();
+    loadingScene_ = false;
+}
+
+// --- frame -------------------------------------------------------------------------------------
+
+void Engine::Step(float dtSeconds) {
+    time_.unscaledDeltaTime = dtSeconds;
+    time_.deltaTime = dtSeconds * time_.timeScale;
+    time_.unscaledTime += dtSeconds;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    input_.BeginFrame();
+    DispatchPointer();
+    FlushRestores();
+    UpdateComponents(time_.deltaTime);
+    routines_->ResumeDue(time_, [this] { FlushRestores(); });
+    physics_->EvaluateContacts();
+    FlushRestores();
+    RemoveDestroyed();
+    if (onCommit) onCommit();
+    if (!pendingScene_.empty()) {
+        const std::string next = std::move(pendingScene_);
+        pendingScene_.clear();
+        ReplaceScene(next);
+    }
+}
+
+void Engine::UpdateComponents(float dt) {
+    std::vector<Ref<Component>> list;
+    for (const auto& o : objects_) {
+        if (o->IsDestroyed() || !o->wasActive_) continue;
+        for (const auto& c : o->components_)
+            if (c->restored_) list.emplace_back(c.get(), o->life_);
+    }
+    for (auto& ref : list) {
+        Component* c = ref.get();
+        if (!c || !c->enabled || !c->object_->ActiveInHierarchy()) continue;
+        c->Update(dt);
+        FlushRestores();
+    }
+}
+
+// --- screen and camera -------------------------------------------------------------------------
+
+void Engine::SetScreenSize(int widthPixels, int heightPixels) {
+    screenWidth_ = std::max(1, widthPixels);
+    screenHeight_ = std::max(1, heightPixels);
+}
+
+Camera* Engine::MainCamera() const {
+    Camera* c = mainCamera_.get();
+    return (c && c->Object().ActiveInHierarchy()) ? c : nullptr;
+}
+
+void Engine::SetMainCamera(Camera* camera) {
+    mainCamera_ = camera ? Ref<Camera>(camera, camera->Object().Life()) : Ref<Camera>();
+}
+
+Vec2 Engine::ScreenToWorld(Vec2 pixels) const {
+    const Camera* c = MainCamera();
+    return c ? c->ScreenToWorld(pixels) : pixels;
+}
+
+// --- pointer -----------------------------------------------------------------------------------
+
+void Engine::SetBackgroundPressTarget(Component* target) {
+    backgroundTarget_ = target ? Ref<Component>(target, target->Object().Life()) : Ref<Component>();
+}
+
+SceneObject* Engine::PressedObject() const { return pressed_.get(); }
+
+SceneObject* Engine::HitTest(Vec2 pixels) {
+    if (uiHitTest)
+        if (SceneObject* ui = uiHitTest(pixels)) return ui;
+    if (Collider* c = physics_->RaycastPoint(ScreenToWorld(pixels))) return &c->Object();
+    return nullptr;
+}
+
+void Engine::SendPointer(int phase, const PointerEvent& e) {
+    auto deliver = [&](Component& c) {
+        if (!c.enabled || !c.registered_) return;
+        if (phase == kDown) c.OnPointerDown(e);
+        else if (phase == kDrag) c.OnPointerDrag(e);
+        else c.OnPointerUp(e);
+        FlushRestores();
+    };
+    if (pressedBackground_) {
+        Component* target = backgroundTarget_.get();
+        if (target && target->Object().ActiveInHierarchy()) deliver(*target);
+        return;
+    }
+    SceneObject* o = pressed_.get();
+    if (!o) return;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get(), o->life_);
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        // A deactivated object gets no further pointer events, even mid-gesture.
+        if (!c || !c->object_->ActiveInHierarchy()) return;
+        deliver(*c);
+    }
+}
+
+void Engine::DispatchPointer() {
+    const auto& touches = input_.Touches();
+    const Touch* first = touches.empty() ? nullptr : &touches.front();
+
+    if (pressFinger_ >= 0) {
+        const Touch* t = nullptr;
+        for (const auto& tt : touches)
+            if (tt.fingerId == pressFinger_) t = &tt;
+        if (pressed_.get() && !pressed_->ActiveInHierarchy()) pressed_ = nullptr;
+        if (!t) {
+            pressFinger_ = -1;
+            pressed_ = nullptr;
+            pressedBackground_ = false;
+        } else {
+            const PointerEvent e{t->position, ScreenToWorld(t->position), t->fingerId};
+            const bool ended = t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
+            SendPointer(ended ? kUp : kDrag, e);
+            if (ended) {
+                pressFinger_ = -1;
+                pressed_ = nullptr;
+                pressedBackground_ = false;
+            }
+        }
+        return;
+    }
+    // Only the first finger presses; a second finger that lands later serves the pinch.
+    if (!first || first->phase != TouchPhase::Began) return;
+    if (touches.size() > 1) {
+        for (std::size_t i = 1; i < touches.size(); ++i)
+            if (touches[i].phase != TouchPhase::Began) return;
+    }
+    const PointerEvent e{first->position, ScreenToWorld(first->position), first->fingerId};
+    SceneObject* hit = HitTest(first->position);
+    pressFinger_ = first->fingerId;
+    if (hit) {
+        pressed_ = hit->MakeRef();
+        pressedBackground_ = false;
+    } else {
+        pressed_ = nullptr;
+        pressedBackground_ = static_cast<bool>(backgroundTarget_);
+    }
+    SendPointer(kDown, e);
+}
+
+}  // namespace eng

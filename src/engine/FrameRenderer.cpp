@@ -1,0 +1,357 @@
+#include "engine/FrameRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/ParticleBurst.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UiSystem.h"
+#include "engine/WorldText.h"
+
+namespace eng {
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+Color Shaded(Color c, float shade) { return {c.r * shade, c.g * shade, c.b * shade, c.a}; }
+
+SDL_FRect ToSdl(const RectF& r) { return {r.x, r.y, r.w, r.h}; }
+
+constexpr float kPressScale = 0.95f;
+constexpr float kPressShade = 0.85f;
+constexpr float kPixelsPerUnitArt = 100.f;
+
+}  // namespace
+
+RectF FrameRenderer::Press::Apply(RectF r) const {
+    return {r.x * scale + offset.x, r.y * scale + offset.y, r.w * scale, r.h * scale};
+}
+
+FrameRenderer::FrameRenderer(Engine& engine, SDL_Renderer* renderer, std::string assetsDir)
+    : engine_(engine), renderer_(renderer), sprites_(renderer, assetsDir), fonts_(renderer, assetsDir) {}
+
+bool FrameRenderer::OnScreen(const RectF& r) const {
+    return r.x < static_cast<float>(engine_.ScreenWidth()) && r.y < static_cast<float>(engine_.ScreenHeight()) &&
+           r.x + r.w > 0.f && r.y + r.h > 0.f;
+}
+
+void FrameRenderer::Draw() {
+    sprites_.SetOutputHeight(engine_.ScreenHeight());
+    const Camera* camera = engine_.MainCamera();
+    const SDL_Color bg = ToSdl(camera ? camera->background : Color{0.f, 0.f, 0.f, 1.f});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    if (camera) DrawWorld(*camera);
+    for (const Canvas* canvas : UiSystem::CanvasesInDrawOrder(engine_, false)) DrawCanvas(*canvas);
+}
+
+// --- world ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct WorldItem {
+    SortKey key;
+    const Component* component;
+    int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas
+};
+
+void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    for (const auto& c : object.Components()) {
+        if (!c->enabled) continue;
+        if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
+            if (sr->visible && !sr->sprite.empty()) out.push_back({sr->Key(), sr, 0});
+        } else if (const auto* wt = dynamic_cast<const WorldText*>(c.get())) {
+            if (!wt->text.empty()) out.push_back({wt->Key(), wt, 1});
+        } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
+            if (pb->IsPlaying()) out.push_back({pb->Key(), pb, 2});
+        } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
+            if (cv->renderMode == Canvas::RenderMode::World) out.push_back({cv->Key(), cv, 3});
+        }
+    }
+    for (const SceneObject* child : object.Children()) CollectWorld(*child, out);
+}
+
+}  // namespace
+
+void FrameRenderer::DrawWorld(const Camera& camera) {
+    std::vector<WorldItem> items;
+    for (const SceneObject* root : engine_.Roots()) CollectWorld(*root, items);
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
+    for (const auto& item : items) {
+        switch (item.kind) {
+            case 0: DrawSprite(*static_cast<const SpriteRenderer*>(item.component), camera); break;
+            case 1: DrawWorldText(*static_cast<const WorldText*>(item.component), camera); break;
+            case 2: DrawParticles(*static_cast<const ParticleBurst*>(item.component), camera); break;
+            default: DrawCanvas(*static_cast<const Canvas*>(item.component)); break;
+        }
+    }
+}
+
+void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
+    const SceneObject& o = sr.Object();
+    const Vec2 natural = sprites_.NaturalSize(sr.sprite);
+    const Vec2 pivot = sprites_.Pivot(sr.sprite);
+    const Vec2 ws = o.WorldScale();
+    const bool useOverride = sr.sizeOverride.x > 0.f && sr.sizeOverride.y > 0.f;
+    const Vec2 worldSize = useOverride ? sr.sizeOverride : natural / kPixelsPerUnitArt;
+    const float ppu = camera.PixelsPerUnit();
+    const float w = worldSize.x * std::fabs(ws.x) * ppu;
+    const float h = worldSize.y * std::fabs(ws.y) * ppu;
+    if (w <= 0.f || h <= 0.f) return;
+    const bool flipX = ws.x < 0.f;
+    const bool flipY = ws.y < 0.f;
+    const Vec2 at = camera.WorldToScreen(o.Position().xy());
+    // A mirrored sprite mirrors its pivot too, so it turns around its feet.
+    const float px = flipX ? 1.f - pivot.x : pivot.x;
+    const float py = flipY ? 1.f - pivot.y : pivot.y;
+    const RectF dst{at.x - px * w, at.y - py * h, w, h};
+    if (!OnScreen(dst)) return;
+    SDL_Texture* tex = sprites_.Texture(sr.sprite);
+    DrawQuad(tex, tex == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
+}
+
+void FrameRenderer::DrawParticles(const ParticleBurst& pb, const Camera& camera) {
+    const Vec2 natural = sprites_.NaturalSize(pb.sprite);
+    const Vec2 ws = pb.Object().WorldScale();
+    const float ppu = camera.PixelsPerUnit();
+    const float aspect = natural.y / std::max(1.f, natural.x);
+    const float baseW = (pb.size > 0.f ? pb.size : natural.x / kPixelsPerUnitArt) * std::fabs(ws.x) * ppu;
+    const float baseH = (pb.size > 0.f ? pb.size * aspect : natural.y / kPixelsPerUnitArt) * std::fabs(ws.y) * ppu;
+    SDL_Texture* tex = nullptr;
+    bool fetched = false;
+    for (const auto& p : pb.Snapshot()) {
+        const float w = baseW * p.scale;
+        const float h = baseH * p.scale;
+        if (w <= 0.5f || h <= 0.5f || p.alpha <= 0.f) continue;
+        const Vec2 at = camera.WorldToScreen(p.world);
+        const RectF dst{at.x - w * 0.5f, at.y - h * 0.5f, w, h};
+        if (!OnScreen(dst)) continue;
+        if (!fetched) {
+            tex = sprites_.Texture(pb.sprite);
+            fetched = true;
+        }
+        Color c = pb.color;
+        c.a *= p.alpha;
+        DrawQuad(tex, tex == nullptr, dst, false, false, c, FillMethod::None, 1.f);
+    }
+}
+
+void FrameRenderer::DrawWorldText(const WorldText& wt, const Camera& camera) {
+    const SceneObject& o = wt.Object();
+    const float scaleY = std::fabs(o.WorldScale().y);
+    const float ppu = camera.PixelsPerUnit();
+    const int px = static_cast<int>(std::lround(wt.height * scaleY * ppu));
+    if (px < 2) return;
+    const Vec2 at = camera.WorldToScreen(o.Position().xy());
+    // Rough bounds, generous enough never to cull visible text.
+    const float reach = static_cast<float>(px) * (static_cast<float>(wt.text.size()) + 2.f);
+    if (!OnScreen({at.x - reach, at.y - reach, 2.f * reach, 2.f * reach})) return;
+    TextBlock b;
+    b.text = &wt.text;
+    b.bold = wt.bold;
+    b.pixelSize = px;
+    b.box = {at.x, at.y, 0.f, 0.f};
+    b.color = wt.color;
+    b.outlinePixels = static_cast<int>(std::lround(wt.outlineWidth * scaleY * ppu));
+    b.outlineColor = wt.outlineColor;
+    DrawText(b);
+}
+
+// --- UI ------------------------------------------------------------------------------------------
+
+void FrameRenderer::DrawCanvas(const Canvas& canvas) { DrawUiTree(canvas.Object(), true, Press{}); }
+
+void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press press) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (!isRoot && object.GetComponent<Canvas>()) return;  // a nested canvas draws in its own turn
+    if (const auto* button = object.GetComponent<UIButton>(); button && button->IsPressed()) {
+        const Vec2 c = press.Apply(UIRect::RectOf(object).Center());
+        press.scale *= kPressScale;
+        press.offset = press.offset * kPressScale + c * (1.f - kPressScale);
+        press.shade *= kPressShade;
+    }
+    for (const auto& c : object.Components()) {
+        if (!c->enabled) continue;
+        if (const auto* img = dynamic_cast<const UIImage*>(c.get()))
+            DrawImage(*img, press);
+        else if (const auto* txt = dynamic_cast<const UIText*>(c.get()))
+            DrawUiText(*txt, press);
+    }
+    for (const SceneObject* child : object.Children()) DrawUiTree(*child, false, press);
+}
+
+void FrameRenderer::DrawImage(const UIImage& image, const Press& press) {
+    const bool plain = image.sprite.empty();
+    const Vec2 natural = plain ? Vec2{} : sprites_.NaturalSize(image.sprite);
+    const RectF dst = press.Apply(image.DrawRect(natural));
+    if (dst.w <= 0.f || dst.h <= 0.f || !OnScreen(dst)) return;
+    SDL_Texture* tex = plain ? nullptr : sprites_.Texture(image.sprite);
+    DrawQuad(tex, !plain && !tex, dst, false, false, Shaded(image.color, press.shade), image.fillMethod,
+             image.fillAmount);
+}
+
+void FrameRenderer::DrawUiText(const UIText& text, const Press& press) {
+    if (text.text.empty()) return;
+    const RectF box = press.Apply(UIRect::RectOf(text.Object()));
+    if (!OnScreen(box) && box.w > 0.f) return;
+    const Vec2 s = UIRect::ScaleOf(text.Object()) * press.scale;
+    TextBlock b;
+    b.text = &text.text;
+    b.bold = text.bold;
+    b.pixelSize = static_cast<int>(std::lround(text.fontSize * s.y));
+    if (b.pixelSize < 1) return;
+    b.maxWidth = text.wrap ? static_cast<int>(box.w) : 0;
+    b.box = box;
+    b.align = text.align;
+    b.verticalAlign = text.verticalAlign;
+    b.color = Shaded(text.color, press.shade);
+    b.outlinePixels = static_cast<int>(std::lround(text.outlineWidth * s.y));
+    b.outlineColor = Shaded(text.outlineColor, press.shade);
+    b.shadowPixels = {text.shadowOffset.x * s.x, text.shadowOffset.y * s.y};
+    b.shadowColor = text.shadowColor;
+    DrawText(b);
+}
+
+void FrameRenderer::DrawText(const TextBlock& b) {
+    const auto lines = fonts_.Lines(*b.text, b.bold, b.pixelSize, b.maxWidth);
+    const FontCache::Metrics m = fonts_.MetricsOf(b.bold, b.pixelSize);
+    const float blockH = static_cast<float>(m.lineSkip) * static_cast<float>(lines.size() - 1) + static_cast<float>(m.height);
+    float top = b.box.y;
+    if (b.verticalAlign == UIText::VerticalAlign::Middle) top = b.box.y + (b.box.h - blockH) * 0.5f;
+    if (b.verticalAlign == UIText::VerticalAlign::Bottom) top = b.box.y + b.box.h - blockH;
+
+    auto blit = [this](const FontCache::TextTexture& t, float x, float y, Color c) {
+        if (!t.texture || c.a <= 0.f) return;
+        const SDL_Color sc = ToSdl(c);
+        SDL_SetTextureColorMod(t.texture, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(t.texture, sc.a);
+        const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
+        SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+    };
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        const float lineTop = top + static_cast<float>(m.lineSkip) * static_cast<float>(i);
+        if (lineTop > static_cast<float>(engine_.ScreenHeight()) || lineTop + static_cast<float>(m.lineSkip) * 2.f < 0.f)
+            continue;
+        const float w = static_cast<float>(fonts_.TextWidth(line, b.bold, b.pixelSize));
+        float x = b.box.x;
+        if (b.align == UIText::Align::Center) x = b.box.x + (b.box.w - w) * 0.5f;
+        if (b.align == UIText::Align::Right) x = b.box.x + b.box.w - w;
+        // Glyphs stacked above the ascent (Vietnamese capitals) make the surface taller at the top; keep
+        // the baseline where the font's metrics put it.
+        auto raise = [&m](const FontCache::TextTexture& t, int outline) {
+            return static_cast<float>(std::max(0, t.h - 2 * outline - m.height));
+        };
+        if (b.outlinePixels > 0) {
+            const auto t = fonts_.Text(line, b.bold, b.pixelSize, b.outlinePixels);
+            const float o = static_cast<float>(b.outlinePixels);
+            blit(t, x - o, lineTop - o - raise(t, b.outlinePixels), b.outlineColor);
+        }
+        const auto t = fonts_.Text(line, b.bold, b.pixelSize);
+        const float up = raise(t, 0);
+        if (b.shadowPixels.x != 0.f || b.shadowPixels.y != 0.f)
+            blit(t, x + b.shadowPixels.x, lineTop - up + b.shadowPixels.y, b.shadowColor);
+        blit(t, x, lineTop - up, b.color);
+    }
+}
+
+// --- quads ---------------------------------------------------------------------------------------
+
+void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY,
+                             Color color, FillMethod method, float fill) {
+    fill = method == FillMethod::None ? 1.f : std::clamp(fill, 0.f, 1.f);
+    if (fill <= 0.f || color.a <= 0.f) return;
+    if (placeholder) {
+        texture = nullptr;
+        color = {1.f, 0.f, 1.f, color.a};
+    }
+    if (method == FillMethod::Radial360 && fill < 1.f) {
+        DrawRadial(texture, dst, flipX, flipY, color, fill);
+        return;
+    }
+    // Visible part in texture fractions (u0..u1, v0..v1) and on screen.
+    float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
+    if (method == FillMethod::Horizontal && fill < 1.f) {
+        u1 = fill;
+        if (flipX) dst.x += dst.w * (1.f - fill);
+        dst.w *= fill;
+    } else if (method == FillMethod::Vertical && fill < 1.f) {
+        v0 = 1.f - fill;
+        if (!flipY) dst.y += dst.h * (1.f - fill);
+        dst.h *= fill;
+    }
+    const SDL_Color c = ToSdl(color);
+    const SDL_FRect d = ToSdl(dst);
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &d);
+        return;
+    }
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                       static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                       std::max(1, static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw)))),
+                       std::max(1, static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th))))};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill) {
+    constexpr float kTau = 6.2831853f;
+    const float hw = dst.w * 0.5f;
+    const float hh = dst.h * 0.5f;
+    const Vec2 c = dst.Center();
+    const float end = fill * kTau;
+    // Angles clockwise from straight up; the corners are included so the edges stay straight.
+    const float corner = std::atan2(hw, hh);
+    std::vector<float> angles{0.f};
+    for (float a : {corner, kTau * 0.5f - corner, kTau * 0.5f + corner, kTau - corner})
+        if (a < end) angles.push_back(a);
+    angles.push_back(end);
+
+    const SDL_Color sc = ToSdl(color);
+    auto vertex = [&](Vec2 p) {
+        float u = (p.x - dst.x) / dst.w;
+        float v = (p.y - dst.y) / dst.h;
+        if (flipX) u = 1.f - u;
+        if (flipY) v = 1.f - v;
+        return SDL_Vertex{{p.x, p.y}, sc, {u, v}};
+    };
+    std::vector<SDL_Vertex> verts{vertex(c)};
+    for (float a : angles) {
+        const Vec2 dir{std::sin(a), -std::cos(a)};
+        const float tx = std::fabs(dir.x) > 1e-6f ? hw / std::fabs(dir.x) : 1e9f;
+        const float ty = std::fabs(dir.y) > 1e-6f ? hh / std::fabs(dir.y) : 1e9f;
+        verts.push_back(vertex(c + dir * std::min(tx, ty)));
+    }
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+}  // namespace eng

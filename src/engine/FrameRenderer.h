@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+
+#include "engine/FontCache.h"
+#include "engine/SpriteCache.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIRect.h"
+#include "engine/UIText.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class Camera;
+class Canvas;
+class Engine;
+class ParticleBurst;
+class SceneObject;
+class UIImage;
+class WorldText;
+
+/// Draws one frame of the engine's scene into a renderer: the world (sprites, world texts, particles and
+/// world canvases sorted by layer, order and creation), then the screen canvases by sortingOrder.
+/// Presenting is the backend's job.
+class FrameRenderer {
+public:
+    FrameRenderer(Engine& engine, SDL_Renderer* renderer, std::string assetsDir);
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    /// Clears to the main camera's background and draws everything active.
+    void Draw();
+    SpriteCache& Sprites() { return sprites_; }
+    FontCache& Fonts() { return fonts_; }
+
+private:
+    // Press feedback of the buttons above an element: p' = p × scale + offset, colours × shade.
+    struct Press {
+        float scale = 1.f;
+        Vec2 offset;
+        float shade = 1.f;
+        RectF Apply(RectF r) const;
+        Vec2 Apply(Vec2 p) const { return p * scale + offset; }
+    };
+    // One block of text to lay out and draw.
+    struct TextBlock {
+        const std::string* text = nullptr;
+        bool bold = false;
+        int pixelSize = 0;
+        int maxWidth = 0;
+        RectF box;
+        UIText::Align align = UIText::Align::Center;
+        UIText::VerticalAlign verticalAlign = UIText::VerticalAlign::Middle;
+        Color color;
+        int outlinePixels = 0;
+        Color outlineColor;
+        Vec2 shadowPixels;
+        Color shadowColor;
+    };
+
+    void DrawWorld(const Camera& camera);
+    void DrawSprite(const SpriteRenderer& sr, const Camera& camera);
+    void DrawWorldText(const WorldText& wt, const Camera& camera);
+    void DrawParticles(const ParticleBurst& pb, const Camera& camera);
+    void DrawCanvas(const Canvas& canvas);
+    void DrawUiTree(const SceneObject& object, bool isRoot, Press press);
+    void DrawImage(const UIImage& image, const Press& press);
+    void DrawUiText(const UIText& text, const Press& press);
+    void DrawText(const TextBlock& block);
+    void DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY, Color color,
+                  FillMethod method, float fill);
+    void DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill);
+    bool OnScreen(const RectF& r) const;
+
+    Engine& engine_;
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    FontCache fonts_;
+};
+
+}  // namespace eng

@@ -1,0 +1,570 @@
+#include "engine/Physics2D.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/SortingLayers.h"
+
+namespace eng {
+
+namespace {
+
+// Penetration up to this depth (world units) is touching, not overlapping: cells laid edge to edge and
+// feet standing side by side must not report each other through rounding.
+constexpr double kEpsilon = 1e-5;
+constexpr float kCellSize = 1.f;
+// A collider wider than this many grid cells is tested against every body instead of being hashed.
+constexpr long kMaxCellsPerCollider = 64;
+
+struct Aabb {
+    float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
+};
+
+Aabb BoundsOf(const WorldShape& s) {
+    switch (s.kind) {
+        case ShapeKind::Box:
+            return {s.center.x - s.halfSize.x, s.center.y - s.halfSize.y, s.center.x + s.halfSize.x,
+                    s.center.y + s.halfSize.y};
+        case ShapeKind::Circle:
+            return {s.center.x - s.radius, s.center.y - s.radius, s.center.x + s.radius, s.center.y + s.radius};
+        case ShapeKind::Polygon:
+            break;
+    }
+    if (s.points.empty()) return {s.center.x, s.center.y, s.center.x, s.center.y};
+    Aabb b{s.points[0].x, s.points[0].y, s.points[0].x, s.points[0].y};
+    for (Vec2 p : s.points) {
+        b.minX = std::min(b.minX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxX = std::max(b.maxX, p.x);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    return b;
+}
+
+// Inclusive on purpose: it only filters, the exact test decides.
+bool BoundsTouch(const Aabb& a, const Aabb& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+struct PolyView {
+    const Vec2* pts = nullptr;
+    std::size_t n = 0;
+    Vec2 operator[](std::size_t i) const { return pts[i]; }
+};
+
+std::array<Vec2, 4> BoxCorners(const WorldShape& s) {
+    const Vec2 c = s.center;
+    const Vec2 h = s.halfSize;
+    return {Vec2{c.x - h.x, c.y - h.y}, Vec2{c.x + h.x, c.y - h.y}, Vec2{c.x + h.x, c.y + h.y},
+            Vec2{c.x - h.x, c.y + h.y}};
+}
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+double SignedArea2(PolyView p) {
+    double a = 0.0;
+    for (std::size_t i = 0; i < p.n; ++i) {
+        const Vec2 u = p[i];
+        const Vec2 v = p[(i + 1) % p.n];
+        a += Cross(u.x, u.y, v.x, v.y);
+    }
+    return a;
+}
+
+// Degenerate polygons (fewer than three points or no area) have no inside and overlap nothing.
+bool HasArea(PolyView p) { return p.n >= 3 && std::fabs(SignedArea2(p)) > 1e-12; }
+
+void Project(PolyView p, double ax, double ay, double& lo, double& hi) {
+    lo = std::numeric_limits<double>::max();
+    hi = std::numeric_limits<double>::lowest();
+    for (std::size_t i = 0; i < p.n; ++i) {
+        const double d = p[i].x * ax + p[i].y * ay;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+}
+
+// True when one of the edge normals of `edges` separates a and b by more than a touch.
+bool SeparatedByEdgesOf(PolyView edges, PolyView a, PolyView b) {
+    for (std::size_t i = 0; i < edges.n; ++i) {
+        const Vec2 u = edges[i];
+        const Vec2 v = edges[(i + 1) % edges.n];
+        const double ex = double(v.x) - u.x;
+        const double ey = double(v.y) - u.y;
+        const double len = std::sqrt(ex * ex + ey * ey);
+        if (len < 1e-12) continue;
+        const double ax = -ey / len;
+        const double ay = ex / len;
+        double aLo = 0, aHi = 0, bLo = 0, bHi = 0;
+        Project(a, ax, ay, aLo, aHi);
+        Project(b, ax, ay, bLo, bHi);
+        if (std::min(aHi, bHi) - std::max(aLo, bLo) <= kEpsilon) return true;
+    }
+    return false;
+}
+
+bool PolygonsOverlap(PolyView a, PolyView b) {
+    if (!HasArea(a) || !HasArea(b)) return false;
+    return !SeparatedByEdgesOf(a, a, b) && !SeparatedByEdgesOf(b, a, b);
+}
+
+double SegmentDistance(double px, double py, Vec2 a, Vec2 b) {
+    const double ex = double(b.x) - a.x;
+    const double ey = double(b.y) - a.y;
+    const double len2 = ex * ex + ey * ey;
+    double t = len2 > 0.0 ? ((px - a.x) * ex + (py - a.y) * ey) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dx = px - (a.x + t * ex);
+    const double dy = py - (a.y + t * ey);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Inside (boundary included) for either winding.
+bool PolygonContains(PolyView p, double px, double py) {
+    if (!HasArea(p)) return false;
+    const double sign = SignedArea2(p) > 0 ? 1.0 : -1.0;
+    for (std::size_t i = 0; i < p.n; ++i) {
+        const Vec2 u = p[i];
+        const Vec2 v = p[(i + 1) % p.n];
+        if (sign * Cross(double(v.x) - u.x, double(v.y) - u.y, px - u.x, py - u.y) < 0.0) return false;
+    }
+    return true;
+}
+
+bool CirclePolygonOverlap(Vec2 center, double r, PolyView p) {
+    if (!HasArea(p)) return false;
+    double nearest = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < p.n; ++i)
+        nearest = std::min(nearest, SegmentDistance(center.x, center.y, p[i], p[(i + 1) % p.n]));
+    const double penetration = PolygonContains(p, center.x, center.y) ? r + nearest : r - nearest;
+    return penetration > kEpsilon;
+}
+
+bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
+    const double ox = std::min(double(a.center.x) + a.halfSize.x, double(b.center.x) + b.halfSize.x) -
+                      std::max(double(a.center.x) - a.halfSize.x, double(b.center.x) - b.halfSize.x);
+    const double oy = std::min(double(a.center.y) + a.halfSize.y, double(b.center.y) + b.halfSize.y) -
+                      std::max(double(a.center.y) - a.halfSize.y, double(b.center.y) - b.halfSize.y);
+    return ox > kEpsilon && oy > kEpsilon;
+}
+
+bool CirclesOverlap(const WorldShape& a, const WorldShape& b) {
+    const double dx = double(a.center.x) - b.center.x;
+    const double dy = double(a.center.y) - b.center.y;
+    return double(a.radius) + b.radius - std::sqrt(dx * dx + dy * dy) > kEpsilon;
+}
+
+PolyView ViewOf(const WorldShape& s, std::array<Vec2, 4>& corners) {
+    if (s.kind == ShapeKind::Box) {
+        corners = BoxCorners(s);
+        return {corners.data(), corners.size()};
+    }
+    return {s.points.data(), s.points.size()};
+}
+
+struct Hit {
+    Collider* collider;
+    std::uint64_t serial;
+};
+
+}  // namespace
+
+// --- registry and contact state ------------------------------------------------------------------
+
+struct Physics2D::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    struct Entry {
+        Collider* collider;
+        std::uint64_t serial;  // registration order; breaks ties and detects a freed-and-reused address
+    };
+    struct Pair {
+        std::uint64_t lo, hi;  // serials, lo < hi
+        Collider* a;           // the collider with serial lo
+        Collider* b;
+        bool enteredA = false;  // a's object was told about the start
+        bool enteredB = false;
+    };
+    enum class EventState { Waiting, Running, Done };
+    struct Event {
+        bool enter;
+        Collider* mine;
+        Collider* other;
+        std::uint64_t mineSerial, otherSerial;
+        EventState state = EventState::Waiting;
+    };
+    struct Rec {
+        Collider* collider;
+        std::uint64_t serial;
+        KinematicBody* body;
+        WorldShape shape;
+        Aabb box;
+    };
+
+    Engine& engine;
+    std::vector<Entry> entries;                             // unordered: removal swaps with the last
+    std::unordered_map<const Collider*, std::size_t> index;  // collider -> position in entries
+    std::uint64_t nextSerial = 1;
+    std::vector<Pair> pairs;  // sorted by (lo, hi)
+    std::vector<Event> pending;
+    bool evaluating = false;
+
+    // Scratch kept between evaluations so that a steady frame allocates little.
+    std::vector<Rec> recs;
+    std::size_t recCount = 0;
+    std::vector<std::uint32_t> bodies, oversized, bucketStart, bucketFill, cellEntries, stamp;
+    std::vector<Pair> found;
+
+    bool Registered(const Collider* c, std::uint64_t serial) const {
+        auto it = index.find(c);
+        return it != index.end() && entries[it->second].serial == serial;
+    }
+
+    Pair* FindPair(std::uint64_t lo, std::uint64_t hi) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(lo, hi),
+                                   [](const Pair& p, const std::pair<std::uint64_t, std::uint64_t>& k) {
+                                       return std::tie(p.lo, p.hi) < std::tie(k.first, k.second);
+                                   });
+        return (it != pairs.end() && it->lo == lo && it->hi == hi) ? &*it : nullptr;
+    }
+
+    /// Calls every enabled component of mine's object while stillDue() holds; each call may change
+    /// anything, so the list is copied and the condition checked before every call.
+    template <class StillDue>
+    void Send(Collider& mine, Collider& other, bool enter, StillDue stillDue) {
+        std::vector<Component*> targets;
+        targets.reserve(mine.Object().Components().size());
+        for (const auto& c : mine.Object().Components()) targets.push_back(c.get());
+        for (Component* t : targets) {
+            if (!stillDue()) return;
+            if (!t->enabled) continue;
+            if (enter) t->OnTriggerEnter(mine, other);
+            else t->OnTriggerExit(mine, other);
+            engine.FlushRestores();
+        }
+    }
+
+    void Collect();
+    void FindOverlaps();
+    void Dispatch(std::size_t k);
+};
+
+void Physics2D::Impl::Collect() {
+    recCount = 0;
+    for (const Entry& e : entries) {
+        Collider* c = e.collider;
+        if (c->role != ColliderRole::Trigger || !c->IsLive()) continue;
+        if (recs.size() <= recCount) recs.emplace_back();
+        Rec& r = recs[recCount++];
+        r.collider = c;
+        r.serial = e.serial;
+        r.body = c->AttachedBody();
+        r.shape = c->Shape();
+        r.box = BoundsOf(r.shape);
+    }
+}
+
+namespace {
+
+struct CellRange {
+    long x0, y0, x1, y1;
+    bool tooLarge;
+};
+
+long CellOf(float v) {
+    // Clamped so that absurd coordinates cannot overflow; such colliders end up "too large" anyway.
+    const double c = std::floor(double(v) / kCellSize);
+    return long(std::clamp(c, -1e9, 1e9));
+}
+
+CellRange CellsOf(const Aabb& b) {
+    if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+        return {0, 0, -1, -1, true};
+    CellRange r{CellOf(b.minX), CellOf(b.minY), CellOf(b.maxX), CellOf(b.maxY), false};
+    r.tooLarge = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCellsPerCollider;
+    return r;
+}
+
+std::uint32_t CellHash(long x, long y) {
+    return std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+}
+
+}  // namespace
+
+// Broad phase: only colliders with a body go into the grid (few of them move at a time); every live
+// trigger collider then looks up the cells it covers. A pair of two bodies is found from both sides
+// and kept from the lower index.
+void Physics2D::Impl::FindOverlaps() {
+    found.clear();
+    bodies.clear();
+    oversized.clear();
+    for (std::uint32_t i = 0; i < recCount; ++i)
+        if (recs[i].body) bodies.push_back(i);
+    if (bodies.empty()) return;
+
+    std::size_t entryCount = 0;
+    for (std::uint32_t i : bodies) {
+        const CellRange r = CellsOf(recs[i].box);
+        if (!r.tooLarge) entryCount += std::size_t((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1));
+    }
+    std::size_t bucketCount = 16;
+    while (bucketCount < entryCount * 2) bucketCount *= 2;
+    const std::uint32_t mask = std::uint32_t(bucketCount - 1);
+
+    // Counting sort of (bucket, body) entries: no per-cell allocation.
+    bucketStart.assign(bucketCount + 1, 0);
+    for (std::uint32_t i : bodies) {
+        const CellRange r = CellsOf(recs[i].box);
+        if (r.tooLarge) continue;
+        for (long y = r.y0; y <= r.y1; ++y)
+            for (long x = r.x0; x <= r.x1; ++x) ++bucketStart[(CellHash(x, y) & mask) + 1];
+    }
+    for (std::size_t b = 1; b <= bucketCount; ++b) bucketStart[b] += bucketStart[b - 1];
+    cellEntries.resize(entryCount);
+    bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
+    for (std::uint32_t i : bodies) {
+        const CellRange r = CellsOf(recs[i].box);
+        if (r.tooLarge) {
+            oversized.push_back(i);
+            continue;
+        }
+        for (long y = r.y0; y <= r.y1; ++y)
+            for (long x = r.x0; x <= r.x1; ++x) cellEntries[bucketFill[CellHash(x, y) & mask]++] = i;
+    }
+
+    stamp.assign(recCount, std::numeric_limits<std::uint32_t>::max());
+    for (std::uint32_t i = 0; i < recCount; ++i) {
+        const Rec& a = recs[i];
+        auto consider = [&](std::uint32_t j) {
+            if (j == i || stamp[j] == i) return;
+            stamp[j] = i;
+            const Rec& b = recs[j];
+            if (a.body == b.body) return;
+            if (a.body && j < i) return;
+            if (!BoundsTouch(a.box, b.box) || !Overlap(a.shape, b.shape)) return;
+            const bool aFirst = a.serial < b.serial;
+            const Rec& lo = aFirst ? a : b;
+            const Rec& hi = aFirst ? b : a;
+            found.push_back(Pair{lo.serial, hi.serial, lo.collider, hi.collider});
+        };
+        const CellRange r = CellsOf(a.box);
+        if (r.tooLarge) {
+            for (std::uint32_t j : bodies) consider(j);
+            continue;
+        }
+        for (long y = r.y0; y <= r.y1; ++y)
+            for (long x = r.x0; x <= r.x1; ++x) {
+                const std::uint32_t bucket = CellHash(x, y) & mask;
+                for (std::uint32_t k = bucketStart[bucket]; k < bucketStart[bucket + 1]; ++k) consider(cellEntries[k]);
+            }
+        for (std::uint32_t j : oversized) consider(j);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Pair& p, const Pair& q) { return std::tie(p.lo, p.hi) < std::tie(q.lo, q.hi); });
+}
+
+void Physics2D::Impl::Dispatch(std::size_t k) {
+    const Event ev = pending[k];
+    if (ev.state != EventState::Waiting) return;
+    if (!Registered(ev.mine, ev.mineSerial) || !Registered(ev.other, ev.otherSerial)) return;
+    if (!ev.mine->IsLive()) return;
+    if (ev.enter) {
+        if (!ev.other->IsLive()) return;
+        const bool mineIsLo = ev.mineSerial < ev.otherSerial;
+        Pair* p = mineIsLo ? FindPair(ev.mineSerial, ev.otherSerial) : FindPair(ev.otherSerial, ev.mineSerial);
+        if (!p) return;
+        (mineIsLo ? p->enteredA : p->enteredB) = true;
+    }
+    pending[k].state = EventState::Running;
+    Send(*ev.mine, *ev.other, ev.enter, [&] {
+        return pending[k].state == EventState::Running && Registered(ev.mine, ev.mineSerial) &&
+               Registered(ev.other, ev.otherSerial) && ev.mine->IsLive() && (!ev.enter || ev.other->IsLive());
+    });
+    pending[k].state = EventState::Done;
+}
+
+// --- public --------------------------------------------------------------------------------------
+
+Physics2D::Physics2D(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+Physics2D::~Physics2D() = default;
+
+void Physics2D::Add(Collider* c) {
+    if (!c || impl_->index.count(c)) return;
+    impl_->index[c] = impl_->entries.size();
+    impl_->entries.push_back({c, impl_->nextSerial++});
+}
+
+void Physics2D::Remove(Collider* c) {
+    Impl& m = *impl_;
+    auto it = m.index.find(c);
+    if (it == m.index.end()) return;
+    const std::size_t slot = it->second;
+    const std::uint64_t serial = m.entries[slot].serial;
+    m.index.erase(it);
+    if (slot + 1 != m.entries.size()) {
+        m.entries[slot] = m.entries.back();
+        m.index[m.entries[slot].collider] = slot;
+    }
+    m.entries.pop_back();
+
+    // The partners that were told about a start hear about the end now; c itself is going away and
+    // hears nothing. Nothing here touches c's object, which may be half torn down.
+    std::vector<Hit> partners;
+    for (Impl::Event& ev : m.pending) {
+        if (ev.state == Impl::EventState::Done) continue;
+        const bool mine = ev.mine == c && ev.mineSerial == serial;
+        const bool other = ev.other == c && ev.otherSerial == serial;
+        if (!mine && !other) continue;
+        // An end still waiting for its turn is delivered with the others below.
+        if (other && !ev.enter && ev.state == Impl::EventState::Waiting) partners.push_back({ev.mine, ev.mineSerial});
+        ev.state = Impl::EventState::Done;
+    }
+    auto kept = std::remove_if(m.pairs.begin(), m.pairs.end(), [&](const Impl::Pair& p) {
+        if (p.lo == serial && p.a == c) {
+            if (p.enteredB) partners.push_back({p.b, p.hi});
+            return true;
+        }
+        if (p.hi == serial && p.b == c) {
+            if (p.enteredA) partners.push_back({p.a, p.lo});
+            return true;
+        }
+        return false;
+    });
+    m.pairs.erase(kept, m.pairs.end());
+
+    std::erase_if(partners, [&](const Hit& h) { return !m.Registered(h.collider, h.serial) || !h.collider->IsLive(); });
+    std::sort(partners.begin(), partners.end(), [](const Hit& p, const Hit& q) {
+        return std::make_pair(p.collider->Object().Sequence(), p.serial) <
+               std::make_pair(q.collider->Object().Sequence(), q.serial);
+    });
+    for (const Hit& h : partners) {
+        if (!m.Registered(h.collider, h.serial) || !h.collider->IsLive()) continue;
+        m.Send(*h.collider, *c, false,
+               [&] { return m.Registered(h.collider, h.serial) && h.collider->IsLive(); });
+    }
+}
+
+void Physics2D::EvaluateContacts() {
+    Impl& m = *impl_;
+    if (m.evaluating) return;  // a callback stepping the engine again must not restart the delivery
+    m.evaluating = true;
+    m.Collect();
+    m.FindOverlaps();
+
+    // Merge the previous pairs with the ones found now. A pair that continues keeps what its sides were
+    // told; a side that missed its start (it died or went quiet meanwhile) hears it once it is live.
+    std::vector<Impl::Pair> next;
+    next.reserve(m.found.size());
+    std::vector<Impl::Event> events;
+    auto startEvents = [&](const Impl::Pair& p) {
+        if (!p.enteredA) events.push_back({true, p.a, p.b, p.lo, p.hi});
+        if (!p.enteredB) events.push_back({true, p.b, p.a, p.hi, p.lo});
+    };
+    std::size_t i = 0, j = 0;
+    while (i < m.pairs.size() || j < m.found.size()) {
+        const bool takeOld = j == m.found.size() ||
+                             (i < m.pairs.size() && std::tie(m.pairs[i].lo, m.pairs[i].hi) <
+                                                        std::tie(m.found[j].lo, m.found[j].hi));
+        const bool takeNew = i == m.pairs.size() ||
+                             (j < m.found.size() && std::tie(m.found[j].lo, m.found[j].hi) <
+                                                        std::tie(m.pairs[i].lo, m.pairs[i].hi));
+        if (takeOld) {
+            const Impl::Pair& p = m.pairs[i++];
+            if (p.enteredA) events.push_back({false, p.a, p.b, p.lo, p.hi});
+            if (p.enteredB) events.push_back({false, p.b, p.a, p.hi, p.lo});
+        } else if (takeNew) {
+            next.push_back(m.found[j++]);
+            startEvents(next.back());
+        } else {
+            next.push_back(m.pairs[i++]);
+            ++j;
+            startEvents(next.back());
+        }
+    }
+    m.pairs = std::move(next);
+
+    // Ends before starts; each side in the order its objects were created, then its colliders.
+    auto key = [](const Impl::Event& e) {
+        return std::make_tuple(!e.enter ? 0 : 1, e.mine->Object().Sequence(), e.mineSerial,
+                               e.other->Object().Sequence(), e.otherSerial);
+    };
+    std::sort(events.begin(), events.end(),
+              [&](const Impl::Event& p, const Impl::Event& q) { return key(p) < key(q); });
+    m.pending = std::move(events);
+    for (std::size_t k = 0; k < m.pending.size(); ++k) m.Dispatch(k);
+    m.pending.clear();
+    m.evaluating = false;
+}
+
+Collider* Physics2D::RaycastPoint(Vec2 world) const {
+    Collider* best = nullptr;
+    SortKey bestKey;
+    std::uint64_t bestSerial = 0;
+    for (const Impl::Entry& e : impl_->entries) {
+        Collider* c = e.collider;
+        if (c->role != ColliderRole::Press || !c->IsLive() || !Contains(c->Shape(), world)) continue;
+        const SortKey k = SortKeyOf(c->Object());
+        // Higher key wins; between colliders of one object the first added does.
+        if (!best || bestKey < k || (!(k < bestKey) && e.serial < bestSerial)) {
+            best = c;
+            bestKey = k;
+            bestSerial = e.serial;
+        }
+    }
+    return best;
+}
+
+std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std::string& tag) const {
+    std::vector<Hit> hits;
+    const Aabb box = BoundsOf(shape);
+    for (const Impl::Entry& e : impl_->entries) {
+        Collider* c = e.collider;
+        if (c->role != ColliderRole::Trigger || !c->IsLive() || c->Tag() != tag) continue;
+        const WorldShape s = c->Shape();
+        if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s)) hits.push_back({c, e.serial});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) {
+        return std::make_pair(p.collider->Object().Sequence(), p.serial) <
+               std::make_pair(q.collider->Object().Sequence(), q.serial);
+    });
+    std::vector<Collider*> out;
+    out.reserve(hits.size());
+    for (const Hit& h : hits) out.push_back(h.collider);
+    return out;
+}
+
+std::size_t Physics2D::ContactCount() const { return impl_->pairs.size(); }
+
+bool Physics2D::Overlap(const WorldShape& a, const WorldShape& b) {
+    if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box) return BoxesOverlap(a, b);
+    if (a.kind == ShapeKind::Circle && b.kind == ShapeKind::Circle) return CirclesOverlap(a, b);
+    std::array<Vec2, 4> ca{}, cb{};
+    if (a.kind == ShapeKind::Circle) return CirclePolygonOverlap(a.center, a.radius, ViewOf(b, cb));
+    if (b.kind == ShapeKind::Circle) return CirclePolygonOverlap(b.center, b.radius, ViewOf(a, ca));
+    return PolygonsOverlap(ViewOf(a, ca), ViewOf(b, cb));
+}
+
+bool Physics2D::Contains(const WorldShape& s, Vec2 point) {
+    switch (s.kind) {
+        case ShapeKind::Box:
+            return std::fabs(point.x - s.center.x) <= s.halfSize.x && std::fabs(point.y - s.center.y) <= s.halfSize.y;
+        case ShapeKind::Circle: {
+            const float dx = point.x - s.center.x;
+            const float dy = point.y - s.center.y;
+            return dx * dx + dy * dy <= s.radius * s.radius;
+        }
+        case ShapeKind::Polygon:
+            break;
+    }
+    return PolygonContains({s.points.data(), s.points.size()}, point.x, point.y);
+}
+
+}  // namespace eng

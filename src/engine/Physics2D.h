@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Collider.h"
+
+namespace eng {
+
+class Engine;
+
+/// Our own small overlap layer: trigger contacts, presses and direct overlap queries.
+///
+/// Contact rules: two live trigger colliders report when their shapes overlap (sharing only an edge is
+/// not touching), at least one of them has an attached body and the bodies differ. Each overlap reports
+/// one start and one end to every enabled component on each collider's own object. A collider that dies
+/// (destroyed, deactivated, disabled) or loses its body reports the end to the other side.
+class Physics2D {
+public:
+    explicit Physics2D(Engine& engine);
+    ~Physics2D();
+
+    void Add(Collider* c);
+    void Remove(Collider* c);
+
+    /// Topmost live press collider containing the world point, by SortKeyOf its object; nullptr if none.
+    Collider* RaycastPoint(Vec2 world) const;
+    /// Live trigger colliders with this tag whose shapes overlap the shape (edges alone do not count).
+    std::vector<Collider*> OverlapTag(const WorldShape& shape, const std::string& tag) const;
+    /// Evaluates contacts from the current positions and sends the starts and ends (frame step 4).
+    void EvaluateContacts();
+    /// Pairs touching as of the last evaluation (for tests and dumps).
+    std::size_t ContactCount() const;
+
+    /// Exact overlap test of two shapes (strict: touching edges do not overlap).
+    static bool Overlap(const WorldShape& a, const WorldShape& b);
+    static bool Contains(const WorldShape& s, Vec2 point);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

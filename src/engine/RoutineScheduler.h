@@ -1,0 +1,61 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+namespace eng {
+
+class Component;
+
+/// Resumes suspended routines once their waits have elapsed. Game-second waits count on the frame step:
+/// a wait of 1 s at 60 frames per second resumes 60 frames later; every wait lasts at least one frame.
+class RoutineScheduler {
+public:
+    ~RoutineScheduler();
+
+    /// Runs the routine until its first wait and keeps it if it did not finish.
+    RoutineId Start(Component& owner, Routine routine, const Time& now);
+    /// Stops one routine. Safe from inside it: it is then never resumed and freed once it suspends.
+    void Stop(RoutineId id);
+    void StopAll(const Component& owner);
+    bool IsRunning(RoutineId id) const;
+    /// Resumes every routine whose wait has elapsed at this frame (frame step 3). afterEach runs after
+    /// each resumed routine (the engine flushes pending second passes there).
+    template <class AfterEach>
+    void ResumeDue(const Time& now, AfterEach&& afterEach) {
+        std::vector<RoutineId> due;
+        for (const auto& e : entries_)
+            if (IsDue(e, now)) due.push_back(e.id);
+        for (RoutineId id : due)
+            if (ResumeIfDue(id, now)) afterEach();
+    }
+    std::size_t Count() const { return entries_.size(); }
+
+private:
+    using Handle = std::coroutine_handle<Routine::promise_type>;
+    struct Entry {
+        RoutineId id = 0;
+        const Component* owner = nullptr;
+        Handle handle;
+        double wakeAt = 0.0;
+        bool realTime = false;
+        std::uint64_t readyFrame = 0;
+        bool cancelled = false;
+        bool running = false;
+    };
+    static bool IsDue(const Entry& e, const Time& now);
+    bool ResumeIfDue(RoutineId id, const Time& now);
+    /// Runs the coroutine until it suspends or ends; the entry is re-armed or removed.
+    void Run(RoutineId id, const Time& now);
+    Entry* Find(RoutineId id);
+    void Erase(RoutineId id);
+
+    std::vector<Entry> entries_;
+    RoutineId nextId_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace eng {
+
+SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    life_->alive = false;
+    // Colliders leave the overlap layer in their destructors; they still need their object then.
+    components_.clear();
+}
+
+Vec3 SceneObject::Position() const {
+    if (!parent_) return localPosition_;
+    const Vec2 p = parent_->TransformPoint(localPosition_.xy());
+    return {p.x, p.y, parent_->Position().z + localPosition_.z};
+}
+
+void SceneObject::SetPosition(Vec3 world) {
+    if (!parent_) {
+        localPosition_ = world;
+        return;
+    }
+    const Vec3 pp = parent_->Position();
+    const Vec2 ps = parent_->WorldScale();
+    localPosition_ = {ps.x != 0.f ? (world.x - pp.x) / ps.x : 0.f, ps.y != 0.f ? (world.y - pp.y) / ps.y : 0.f,
+                      world.z - pp.z};
+}
+
+Vec2 SceneObject::WorldScale() const {
+    if (!parent_) return localScale_;
+    const Vec2 ps = parent_->WorldScale();
+    return {ps.x * localScale_.x, ps.y * localScale_.y};
+}
+
+Vec2 SceneObject::TransformPoint(Vec2 local) const {
+    const Vec2 s = WorldScale();
+    const Vec3 p = Position();
+    return {p.x + local.x * s.x, p.y + local.y * s.y};
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+    if (parent == parent_ || parent == this) return;
+    const Vec3 world = Position();
+    const bool wasActive = ActiveInHierarchy();
+    if (parent_) parent_->RemoveChild(this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    SetPosition(world);
+    const bool nowActive = ActiveInHierarchy();
+    if (wasActive != nowActive) {
+        if (nowActive) engine_.Activate(*this);
+        else engine_.Deactivate(*this);
+    }
+}
+
+void SceneObject::RemoveChild(SceneObject* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+SceneObject* SceneObject::FindChild(const std::string& name) const {
+    for (auto* c : children_) {
+        if (c->name_ == name && !c->IsDestroyed()) return c;
+        if (auto* found = c->FindChild(name)) return found;
+    }
+    return nullptr;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool wasActive = ActiveInHierarchy();
+    activeSelf_ = active;
+    if (IsDestroyed()) return;
+    const bool nowActive = ActiveInHierarchy();
+    if (wasActive == nowActive) return;
+    if (nowActive) engine_.Activate(*this);
+    else engine_.Deactivate(*this);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    engine_.OnComponentAttached(*this, ref);
+}
+
+}  // namespace eng

@@ -1,0 +1,432 @@
+#include "platform/SaveStore.h"
+
+#include "platform/SaveStoreError.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+namespace plat {
+
+namespace {
+
+// While writes fail, retrying on every frame would replay the whole backlog each time.
+constexpr int kRetryEveryCommits = 30;
+constexpr int kBusyTimeoutMs = 2000;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+std::string ErrorText(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+StatementPtr PrepareOrThrow(sqlite3* db, const std::string& path, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw SaveStoreError(path, ErrorText(db));
+    }
+    return StatementPtr(raw);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// The engine only reads here, so an unusable file is reported before anything could touch it.
+// Returns false when the file holds no tables at all (new, or created by a run that died at once).
+bool LoadExisting(const std::string& path,
+                  std::unordered_map<std::string, std::variant<int, float, std::string>>& out) {
+    // SQLite's own open error says only "unable to open"; the system's reason is clearer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw SaveStoreError(path, std::strerror(errno));
+    ::close(fd);
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK)
+        throw SaveStoreError(path, ErrorText(raw));
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    {
+        StatementPtr check = PrepareOrThrow(raw, path, "PRAGMA quick_check(5)");
+        std::string problems;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            std::string line = ColumnText(check.get(), 0);
+            if (line == "ok")
+                continue;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            problems += problems.empty() ? line : "; " + line;
+        }
+        if (rc != SQLITE_DONE)
+            throw SaveStoreError(path, ErrorText(raw));
+        if (!problems.empty())
+            throw SaveStoreError(path, "damaged database: " + problems);
+    }
+
+    {
+        StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM sqlite_master");
+        if (sqlite3_step(count.get()) != SQLITE_ROW)
+            throw SaveStoreError(path, ErrorText(raw));
+        if (sqlite3_column_int(count.get(), 0) == 0)
+            return false;
+    }
+
+    {
+        StatementPtr info = PrepareOrThrow(raw, path, "PRAGMA table_info(kv)");
+        std::vector<std::string> columns;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) columns.push_back(ColumnText(info.get(), 1));
+        if (rc != SQLITE_DONE)
+            throw SaveStoreError(path, ErrorText(raw));
+        if (columns.empty())
+            throw SaveStoreError(path, "not a save file: it has no 'kv' table");
+        std::sort(columns.begin(), columns.end());
+        if (columns != std::vector<std::string>{"key", "type", "value"})
+            throw SaveStoreError(path,
+                                 "not a save file: table 'kv' does not have the columns key, type, value");
+    }
+
+    StatementPtr rows = PrepareOrThrow(raw, path, "SELECT key, type, value FROM kv");
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = rows.get();
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
+            throw SaveStoreError(path, "a row has a key that is not text");
+        std::string key = ColumnText(row, 0);
+        std::string type = ColumnText(row, 1);
+        int storage = sqlite3_column_type(row, 2);
+        auto bad = [&](const std::string& what) { return SaveStoreError(path, "key '" + key + "' " + what); };
+        if (type == "int") {
+            if (storage != SQLITE_INTEGER)
+                throw bad("of type int holds no integer");
+            sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value < INT_MIN || value > INT_MAX)
+                throw bad("holds an int out of range");
+            out.insert_or_assign(key, static_cast<int>(value));
+        } else if (type == "float") {
+            // SQLite keeps a NaN as NULL.
+            if (storage == SQLITE_NULL) {
+                out.insert_or_assign(key, std::nanf(""));
+            } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+                out.insert_or_assign(key, static_cast<float>(sqlite3_column_double(row, 2)));
+            } else {
+                throw bad("of type float holds no number");
+            }
+        } else if (type == "string") {
+            if (storage != SQLITE_TEXT)
+                throw bad("of type string holds no text");
+            out.insert_or_assign(key, ColumnText(row, 2));
+        } else {
+            throw bad("has the unknown type '" + type + "'");
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw SaveStoreError(path, ErrorText(raw));
+    return true;
+}
+
+void ExecOrThrow(sqlite3* db, const std::string& path, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string cause = message ? message : ErrorText(db);
+        sqlite3_free(message);
+        throw SaveStoreError(path, cause);
+    }
+}
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv ("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')), "
+    "value)";
+
+}  // namespace
+
+std::unique_ptr<SaveStore> SaveStore::Open(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty())
+        throw SaveStoreError(path, "no path given");
+
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (ec && status.type() != fs::file_type::not_found)
+        throw SaveStoreError(path, ec.message());
+    bool exists = fs::exists(status);
+
+    std::unordered_map<std::string, Value> values;
+    if (exists) {
+        if (fs::is_directory(status))
+            throw SaveStoreError(path, "it is a folder");
+        LoadExisting(path, values);
+    } else {
+        fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty()) {
+            fs::create_directories(folder, ec);
+            if (ec)
+                throw SaveStoreError(path, "cannot create folder '" + folder.string() + "': " + ec.message());
+        }
+    }
+
+    sqlite3* raw = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK)
+        throw SaveStoreError(path, ErrorText(raw));
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        throw SaveStoreError(path, "the file is read-only");
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    ExecOrThrow(raw, path, "PRAGMA journal_mode=WAL");
+    ExecOrThrow(raw, path, "PRAGMA synchronous=NORMAL");
+    ExecOrThrow(raw, path, kCreateTable);
+
+    std::unique_ptr<SaveStore> store(new SaveStore(db.release(), path, std::move(values)));
+    return store;
+}
+
+std::unique_ptr<SaveStore> SaveStore::InMemory() {
+    const std::string path = ":memory:";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK)
+        throw SaveStoreError(path, ErrorText(raw));
+    ExecOrThrow(raw, path, kCreateTable);
+    return std::unique_ptr<SaveStore>(new SaveStore(db.release(), path, {}));
+}
+
+SaveStore::SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values)
+    : db_(db), path_(std::move(path)), values_(std::move(values)) {
+    // On a throw the destructor does not run, so the statements are owned locally until all exist.
+    DbPtr guard(db_);
+    StatementPtr begin = PrepareOrThrow(db_, path_, "BEGIN");
+    StatementPtr commit = PrepareOrThrow(db_, path_, "COMMIT");
+    StatementPtr rollback = PrepareOrThrow(db_, path_, "ROLLBACK");
+    StatementPtr upsert =
+        PrepareOrThrow(db_, path_,
+                       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    StatementPtr erase = PrepareOrThrow(db_, path_, "DELETE FROM kv WHERE key = ?1");
+    begin_ = begin.release();
+    commit_ = commit.release();
+    rollback_ = rollback.release();
+    upsert_ = upsert.release();
+    erase_ = erase.release();
+    guard.release();
+}
+
+SaveStore::~SaveStore() {
+    try {
+        CommitNow(true);
+        if (broken_)
+            Report("save store " + path_ + ": " + std::to_string(pending_.size()) +
+                   " changes could not be saved");
+    } catch (...) {
+        // A throwing error callback must not take the process down while closing.
+    }
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_}) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+bool SaveStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
+
+void SaveStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key) == 0)
+        return;
+    WriteThrough(key);
+}
+
+int SaveStore::GetInt(const std::string& key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return def;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : def;
+}
+
+float SaveStore::GetFloat(const std::string& key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return def;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : def;
+}
+
+std::string SaveStore::GetString(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return def;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : def;
+}
+
+void SaveStore::SetInt(const std::string& key, int value) {
+    Store(key, Value(value));
+}
+void SaveStore::SetFloat(const std::string& key, float value) {
+    Store(key, Value(value));
+}
+void SaveStore::SetString(const std::string& key, const std::string& value) {
+    Store(key, Value(value));
+}
+
+void SaveStore::Commit() {
+    CommitNow(false);
+}
+
+std::vector<std::string> SaveStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::string SaveStore::TypeOf(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return "";
+    static const char* const kNames[] = {"int", "float", "string"};
+    return kNames[it->second.index()];
+}
+
+std::string SaveStore::Path() const {
+    return path_;
+}
+
+void SaveStore::Store(const std::string& key, Value value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted) {
+        // The game rewrites unchanged values every second; they need no disk write.
+        if (it->second == value)
+            return;
+        it->second = std::move(value);
+    }
+    WriteThrough(key);
+}
+
+void SaveStore::WriteThrough(const std::string& key) {
+    pending_.insert(key);
+    if (broken_)
+        return;
+    if (!inTransaction_) {
+        if (!Step(begin_)) {
+            Fail("starting a transaction");
+            return;
+        }
+        inTransaction_ = true;
+    }
+    if (!WriteRow(key))
+        Fail("writing '" + key + "'");
+}
+
+bool SaveStore::WriteRow(const std::string& key) {
+    auto it = values_.find(key);
+    auto keySize = static_cast<int>(key.size());
+    if (it == values_.end()) {
+        sqlite3_bind_text(erase_, 1, key.data(), keySize, SQLITE_STATIC);
+        return Step(erase_);
+    }
+    sqlite3_bind_text(upsert_, 1, key.data(), keySize, SQLITE_STATIC);
+    const Value& value = it->second;
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
+        sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    return Step(upsert_);
+}
+
+bool SaveStore::Step(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+void SaveStore::Fail(const std::string& what) {
+    std::string message = "save store " + path_ + ": " + what + " failed: " + sqlite3_errmsg(db_);
+    // Whatever part of the transaction survived is dropped: the replay rewrites all of it.
+    if (!sqlite3_get_autocommit(db_))
+        Step(rollback_);
+    inTransaction_ = false;
+    retryCountdown_ = kRetryEveryCommits;
+    if (broken_)
+        return;
+    broken_ = true;
+    Report(message + "; changes are kept in memory and written again later");
+}
+
+void SaveStore::Replay() {
+    retryCountdown_ = kRetryEveryCommits;
+    if (!sqlite3_get_autocommit(db_))
+        Step(rollback_);
+    if (!Step(begin_))
+        return;
+    for (const std::string& key : pending_) {
+        if (!WriteRow(key)) {
+            Step(rollback_);
+            return;
+        }
+    }
+    if (!Step(commit_)) {
+        if (!sqlite3_get_autocommit(db_))
+            Step(rollback_);
+        return;
+    }
+    broken_ = false;
+    pending_.clear();
+    Report("save store " + path_ + ": writing again, all changes saved");
+}
+
+void SaveStore::CommitNow(bool force) {
+    if (broken_) {
+        if (force || --retryCountdown_ <= 0)
+            Replay();
+        return;
+    }
+    if (!inTransaction_)
+        return;
+    if (!Step(commit_)) {
+        Fail("commit");
+        return;
+    }
+    inTransaction_ = false;
+    pending_.clear();
+}
+
+void SaveStore::Report(const std::string& message) {
+    if (onError) {
+        onError(message);
+    } else {
+        std::cerr << message << '\n';
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace plat {
+
+/// The persistent key-value store that holds the whole saved game.
+///
+/// Reads are served from memory. Every change is written to the database at once, inside a
+/// transaction that stays open until `Commit()`, so a crash loses at most the changes since the last
+/// commit and a frame's writes land together.
+class SaveStore {
+  public:
+    /// Opens the save file at `path`, creating it and its folder when absent. An existing file that is
+    /// not a readable save throws `SaveStoreError` and is never modified.
+    static std::unique_ptr<SaveStore> Open(const std::string& path);
+    /// A store that lives only in memory (for tests); behaves like a file-backed one.
+    static std::unique_ptr<SaveStore> InMemory();
+
+    /// Commits pending changes and closes the database.
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    /// Whether `key` holds a value of any type.
+    bool HasKey(const std::string& key) const;
+    /// Removes `key`; nothing happens when it is absent.
+    void DeleteKey(const std::string& key);
+
+    /// The int under `key`, or `def` when it is absent or holds another type.
+    int GetInt(const std::string& key, int def = 0) const;
+    /// The float under `key`, or `def` when it is absent or holds another type.
+    float GetFloat(const std::string& key, float def = 0.f) const;
+    /// The string under `key`, or `def` when it is absent or holds another type.
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    /// Stores an int under `key`, replacing any value of any type.
+    void SetInt(const std::string& key, int value);
+    /// Stores a float under `key`, replacing any value of any type.
+    void SetFloat(const std::string& key, float value);
+    /// Stores a string under `key`, replacing any value of any type.
+    void SetString(const std::string& key, const std::string& value);
+
+    /// Ends the open transaction, making every change so far durable. Cheap when nothing changed;
+    /// meant to be called once per frame and at scene change, backgrounding and quit.
+    void Commit();
+
+    /// Every key, sorted.
+    std::vector<std::string> Keys() const;
+    /// "int", "float" or "string" for a present key, "" for an absent one.
+    std::string TypeOf(const std::string& key) const;
+    /// The database file, or ":memory:".
+    std::string Path() const;
+
+    /// Receives run-time write failures (a full disk, say). The in-memory values stay authoritative and
+    /// are written again once the database accepts writes. Without a callback they go to stderr.
+    std::function<void(const std::string&)> onError;
+
+  private:
+    using Value = std::variant<int, float, std::string>;
+
+    SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values);
+    void Store(const std::string& key, Value value);
+    void WriteThrough(const std::string& key);
+    bool WriteRow(const std::string& key);
+    bool Step(sqlite3_stmt* statement);
+    void Fail(const std::string& what);
+    void Replay();
+    void CommitNow(bool force);
+    void Report(const std::string& message);
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    std::unordered_map<std::string, Value> values_;
+    std::unordered_set<std::string> pending_;  // keys changed since the last successful commit
+    bool inTransaction_ = false;
+    bool broken_ = false;  // the database lost some of `pending_`; they are replayed at a later commit
+    int retryCountdown_ = 0;
+};
+
+}  // namespace plat

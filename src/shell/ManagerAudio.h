@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/AudioSource.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "shell/Audio.h"
+
+namespace farm {
+
+/// Background music and one source per sound effect; one switch turns all sound on or off, saved under
+/// "StatusAudio". Survives scene loads.
+class ManagerAudio : public eng::Component {
+public:
+    static eng::Ref<ManagerAudio> ins;
+
+    eng::Ref<eng::AudioSource> Music;
+    std::vector<eng::Ref<eng::AudioSource>> Sound;  ///< indexed by Audio
+    bool blSilent = false;
+
+    void Register() override;
+    void Restore() override;
+
+    void PlayAudio(Audio audio);
+    void ChangeAudio();
+    bool CheckAudio() const { return blSilent; }
+    /// Effects played since the last call, for the harness's dump.
+    std::vector<Audio> TakePlayed();
+
+private:
+    void InitData();
+    void SetAllVolumes(float volume);
+    std::vector<Audio> played_;
+};
+
+}  // namespace farm

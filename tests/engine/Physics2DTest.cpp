@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Physics2D.h"
+#include "engine/SceneObject.h"
+#include "engine/SpriteRenderer.h"
+
+namespace eng {
+namespace {
+
+WorldShape Box(Vec2 center, Vec2 half) {
+    WorldShape s;
+    s.kind = ShapeKind::Box;
+    s.center = center;
+    s.halfSize = half;
+    return s;
+}
+
+WorldShape Circle(Vec2 center, float r) {
+    WorldShape s;
+    s.kind = ShapeKind::Circle;
+    s.center = center;
+    s.radius = r;
+    return s;
+}
+
+WorldShape Poly(std::vector<Vec2> pts) {
+    WorldShape s;
+    s.kind = ShapeKind::Polygon;
+    s.points = std::move(pts);
+    return s;
+}
+
+// --- shapes --------------------------------------------------------------------------------------
+
+struct OverlapCase {
+    const char* name;
+    WorldShape a;
+    WorldShape b;
+    bool overlap;
+};
+
+TEST(Physics2DShapes, OverlapIsExactAndStrict) {
+    const WorldShape unit = Box({0, 0}, {0.5f, 0.5f});
+    const WorldShape triangle = Poly({{0, 0}, {2, 0}, {0, 2}});  // hypotenuse x + y = 2
+    const OverlapCase cases[] = {
+        {"boxes overlapping", unit, Box({0.9f, 0.3f}, {0.5f, 0.5f}), true},
+        {"boxes sharing an edge", unit, Box({1, 0.2f}, {0.5f, 0.5f}), false},
+        {"boxes sharing a corner", unit, Box({1, 1}, {0.5f, 0.5f}), false},
+        {"boxes overlapping by a hair", unit, Box({0.999f, 0}, {0.5f, 0.5f}), true},
+        {"box inside box", unit, Box({0.1f, 0}, {0.1f, 0.1f}), true},
+        {"zero-size box", unit, Box({0, 0}, {0, 0.2f}), false},
+        {"circles overlapping", Circle({0, 0}, 1), Circle({1.5f, 0}, 1), true},
+        {"circles touching", Circle({0, 0}, 1), Circle({2, 0}, 1), false},
+        {"circle on a box edge", unit, Circle({1, 0}, 0.5f), false},
+        {"circle into a box edge", unit, Circle({0.99f, 0}, 0.5f), true},
+        {"circle off a box corner", unit, Circle({0.9f, 0.9f}, 0.5f), false},  // corner distance 0.566
+        {"circle over a box corner", unit, Circle({0.8f, 0.8f}, 0.5f), true},  // corner distance 0.424
+        {"circle centre in a box", unit, Circle({0.2f, 0}, 0.01f), true},
+        {"box beyond a triangle's hypotenuse", triangle, Box({1.6f, 1.6f}, {0.5f, 0.5f}), false},
+        {"box across a triangle's hypotenuse", triangle, Box({1.2f, 1.2f}, {0.5f, 0.5f}), true},
+        {"box sharing a triangle's leg", triangle, Box({1, -0.5f}, {0.5f, 0.5f}), false},
+        {"polygons of opposite winding", triangle, Poly({{1, 1}, {1, -1}, {-1, -1}}), true},
+        {"circle beyond a hypotenuse", triangle, Circle({1.5f, 1.5f}, 0.7f), false},  // distance 0.707
+        {"circle across a hypotenuse", triangle, Circle({1.5f, 1.5f}, 0.8f), true},
+        {"circle inside a polygon", triangle, Circle({0.3f, 0.3f}, 0.1f), true},
+        {"degenerate polygon", unit, Poly({{-1, 0}, {1, 0}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Physics2D::Overlap(c.a, c.b), c.overlap);
+        EXPECT_EQ(Physics2D::Overlap(c.b, c.a), c.overlap);
+    }
+}
+
+TEST(Physics2DShapes, ContainsIncludesTheBoundary) {
+    const WorldShape triangle = Poly({{0, 0}, {0, 2}, {2, 0}});
+    EXPECT_TRUE(Physics2D::Contains(Box({0, 0}, {0.5f, 0.5f}), {0.5f, -0.5f}));
+    EXPECT_FALSE(Physics2D::Contains(Box({0, 0}, {0.5f, 0.5f}), {0.51f, 0}));
+    EXPECT_TRUE(Physics2D::Contains(Circle({1, 1}, 1), {2, 1}));
+    EXPECT_FALSE(Physics2D::Contains(Circle({1, 1}, 1), {1.8f, 1.8f}));
+    EXPECT_TRUE(Physics2D::Contains(triangle, {1, 1}));
+    EXPECT_FALSE(Physics2D::Contains(triangle, {1.1f, 1}));
+}
+
+struct ShapeCase {
+    const char* name;
+    Vec2 parentScale;
+    Vec2 scale;
+    Vec2 offset;
+    Vec2 center;
+    Vec2 half;
+};
+
+TEST(Physics2DShapes, BoxFollowsWorldPositionAndScale) {
+    const ShapeCase cases[] = {
+        {"plain", {1, 1}, {1, 1}, {0.5f, 0.25f}, {10.5f, 20.25f}, {1, 0.5f}},
+        {"scaled", {1, 1}, {2, 3}, {0.5f, 0.25f}, {11, 20.75f}, {2, 1.5f}},
+        {"mirrored", {1, 1}, {-1, 1}, {0.5f, 0.25f}, {9.5f, 20.25f}, {1, 0.5f}},
+        {"mirrored by the parent", {-2, 1}, {1, 1}, {0.5f, 0.25f}, {9, 20.25f}, {2, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        SceneObject* parent = engine.NewObject("parent");
+        parent->SetLocalScale(c.parentScale);
+        SceneObject* o = engine.NewObject("o", parent);
+        o->SetPosition({10, 20, 0});
+        o->SetLocalScale(c.scale);
+        const WorldShape s = Collider::AddBox(*o, {2, 1}, c.offset)->Shape();
+        EXPECT_EQ(s.kind, ShapeKind::Box);
+        EXPECT_FLOAT_EQ(s.center.x, c.center.x);
+        EXPECT_FLOAT_EQ(s.center.y, c.center.y);
+        EXPECT_FLOAT_EQ(s.halfSize.x, c.half.x);
+        EXPECT_FLOAT_EQ(s.halfSize.y, c.half.y);
+    }
+}
+
+TEST(Physics2DShapes, CircleAndPolygonFollowScale) {
+    Engine engine;
+    SceneObject* o = engine.NewObject("o");
+    o->SetPosition({1, 1, 0});
+    o->SetLocalScale({-2, 0.5f});
+    const WorldShape circle = Collider::AddCircle(*o, 0.5f, {1, 0})->Shape();
+    EXPECT_FLOAT_EQ(circle.radius, 1.f);  // largest |scale|
+    EXPECT_FLOAT_EQ(circle.center.x, -1.f);
+    const WorldShape poly = Collider::AddPolygon(*o, {{0, 0}, {1, 0}, {0, 2}}, {1, 0})->Shape();
+    const std::vector<Vec2> expected{{-1, 1}, {-3, 1}, {-1, 2}};
+    EXPECT_EQ(poly.points, expected);
+}
+
+// --- contacts ------------------------------------------------------------------------------------
+
+/// Writes "Enter a b" / "Exit a b" with the names of mine's and other's objects.
+class Recorder : public Component {
+public:
+    explicit Recorder(std::vector<std::string>* log) : log_(log) {}
+    void OnTriggerEnter(Collider& mine, Collider& other) override {
+        Write("Enter", mine, other);
+        if (onEnter) onEnter();
+    }
+    void OnTriggerExit(Collider& mine, Collider& other) override { Write("Exit", mine, other); }
+    /// Runs after each start is logged, to act from inside the delivery.
+    std::function<void()> onEnter;
+
+private:
+    void Write(const char* what, Collider& mine, Collider& other) {
+        log_->push_back(std::string(what) + " " + mine.Object().Name() + " " + other.Object().Name());
+    }
+    std::vector<std::string>* log_;
+};
+
+class Physics2DContacts : public ::testing::Test {
+protected:
+    SceneObject* Trigger(const std::string& name, Vec2 at, bool body, SceneObject* parent = nullptr) {
+        SceneObject* o = engine.NewObject(name, parent);
+        o->SetPosition(at);
+        Collider::AddBox(*o, {1, 1});
+        if (body) o->AddComponent<KinematicBody>();
+        o->AddComponent<Recorder>(&log);
+        return o;
+    }
+    std::vector<std::string> Evaluate() {
+        log.clear();
+        engine.Physics().EvaluateContacts();
+        return log;
+    }
+    using Log = std::vector<std::string>;
+
+    Engine engine;
+    Log log;
+};
+
+TEST_F(Physics2DContacts, NothingWithoutABodyOrWithinOneBody) {
+    Trigger("a", {0, 0}, false);
+    Trigger("b", {0.5f, 0}, false);
+    SceneObject* mover = Trigger("mover", {10, 0}, true);
+    Trigger("part", {10.5f, 0}, false, mover);  // moves with mover's body
+    EXPECT_EQ(Evaluate(), Log{});
+    EXPECT_EQ(engine.Physics().ContactCount(), 0u);
+}
+
+TEST_F(Physics2DContacts, StartAndEndReportOnceToBothSidesInCreationOrder) {
+    Trigger("c", {0.5f, 0.5f}, false);
+    SceneObject* mover = Trigger("mover", {0, 0}, true);
+    Trigger("b", {-0.5f, 0}, true);
+    Trigger("apart", {1, -1}, false);  // shares only a corner with mover
+    EXPECT_EQ(Evaluate(), (Log{"Enter c mover", "Enter mover c", "Enter mover b", "Enter b mover"}));
+    EXPECT_EQ(engine.Physics().ContactCount(), 2u);
+    EXPECT_EQ(Evaluate(), Log{});
+
+    mover->SetPosition({5, 5, 0});
+    EXPECT_EQ(Evaluate(), (Log{"Exit c mover", "Exit mover c", "Exit mover b", "Exit b mover"}));
+    EXPECT_EQ(Evaluate(), Log{});
+}
+
+TEST_F(Physics2DContacts, GainingOrLosingABodyStartsOrEndsStandingOverlaps) {
+    SceneObject* a = Trigger("a", {0, 0}, false);
+    Trigger("b", {0.5f, 0}, false);
+    EXPECT_EQ(Evaluate(), Log{});
+    auto* body = a->AddComponent<KinematicBody>();
+    EXPECT_EQ(Evaluate(), (Log{"Enter a b", "Enter b a"}));
+    body->enabled = false;
+    EXPECT_EQ(Evaluate(), (Log{"Exit a b", "Exit b a"}));
+}
+
+TEST(Physics2DEndings, TheEndingSideHearsNothingItsPartnerDoes) {
+    using Log = std::vector<std::string>;
+    const std::vector<std::pair<const char*, std::function<void(Engine&, SceneObject&)>>> endings = {
+        {"destroyed", [](Engine& e, SceneObject& o) { e.Destroy(&o); }},
+        {"deactivated", [](Engine&, SceneObject& o) { o.SetActive(false); }},
+        {"parent deactivated", [](Engine&, SceneObject& o) { o.Parent()->SetActive(false); }},
+        {"collider disabled", [](Engine&, SceneObject& o) { o.GetComponent<Collider>()->enabled = false; }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        Engine local;
+        Log log;
+        SceneObject* holder = local.NewObject("holder");
+        SceneObject* a = local.NewObject("a", holder);
+        Collider::AddBox(*a, {1, 1});
+        a->AddComponent<KinematicBody>();
+        a->AddComponent<Recorder>(&log);
+        SceneObject* b = local.NewObject("b");
+        b->SetPosition({0.5f, 0.5f});
+        Collider::AddCircle(*b, 0.5f);
+        b->AddComponent<Recorder>(&log);
+        local.Physics().EvaluateContacts();
+        EXPECT_EQ(log, (Log{"Enter a b", "Enter b a"}));
+        log.clear();
+        end(local, *a);
+        local.Physics().EvaluateContacts();
+        EXPECT_EQ(log, Log{"Exit b a"});
+        EXPECT_EQ(local.Physics().ContactCount(), 0u);
+        local.Step(0.f);  // frees the destroyed object
+        log.clear();
+        local.Physics().EvaluateContacts();
+        EXPECT_EQ(log, Log{});
+    }
+}
+
+TEST_F(Physics2DContacts, RemovingAColliderEndsItsContactsAtOnce) {
+    SceneObject* a = Trigger("a", {0, 0}, true);
+    Trigger("b", {0.5f, 0}, false);
+    Evaluate();
+    log.clear();
+    engine.Physics().Remove(a->GetComponent<Collider>());
+    EXPECT_EQ(log, Log{"Exit b a"});
+    EXPECT_EQ(engine.Physics().ContactCount(), 0u);
+    EXPECT_EQ(Evaluate(), Log{});
+}
+
+TEST_F(Physics2DContacts, DisabledComponentsAndPressCollidersStayOut) {
+    SceneObject* a = Trigger("a", {0, 0}, true);
+    a->GetComponent<Recorder>()->enabled = false;
+    Trigger("b", {0.5f, 0}, false);
+    SceneObject* press = engine.NewObject("press");
+    Collider::AddBox(*press, {1, 1}, {}, ColliderRole::Press);
+    press->AddComponent<KinematicBody>();
+    press->AddComponent<Recorder>(&log);
+    EXPECT_EQ(Evaluate(), Log{"Enter b a"});
+}
+
+TEST_F(Physics2DContacts, CallbackDestroyingThePartnerStopsItsStart) {
+    SceneObject* a = Trigger("a", {0, 0}, true);
+    SceneObject* b = Trigger("b", {0.5f, 0}, false);
+    a->GetComponent<Recorder>()->onEnter = [&] { engine.Destroy(b); };
+    EXPECT_EQ(Evaluate(), Log{"Enter a b"});
+    EXPECT_EQ(Evaluate(), Log{"Exit a b"});
+    engine.Step(0.f);
+    EXPECT_EQ(Evaluate(), Log{});
+}
+
+TEST_F(Physics2DContacts, CollidersAddedByACallbackJoinTheNextEvaluation) {
+    SceneObject* a = Trigger("a", {0, 0}, true);
+    Trigger("b", {0.5f, 0}, false);
+    bool added = false;
+    a->GetComponent<Recorder>()->onEnter = [&] {
+        if (added) return;
+        added = true;
+        Trigger("late", {-0.5f, 0}, false);
+    };
+    EXPECT_EQ(Evaluate(), (Log{"Enter a b", "Enter b a"}));
+    EXPECT_EQ(Evaluate(), (Log{"Enter a late", "Enter late a"}));
+}
+
+TEST_F(Physics2DContacts, SceneChangeEndsContactsWithPersistentObjects) {
+    SceneObject* keeper = Trigger("keeper", {0, 0}, true);
+    keeper->persistent = true;
+    Trigger("local", {0.5f, 0}, false);
+    engine.RegisterScene("next", [](Engine&) {});
+    EXPECT_EQ(Evaluate(), (Log{"Enter keeper local", "Enter local keeper"}));
+    log.clear();
+    engine.LoadSceneNow("next");
+    EXPECT_EQ(log, Log{"Exit keeper local"});
+    EXPECT_EQ(engine.Physics().ContactCount(), 0u);
+}
+
+// --- queries -------------------------------------------------------------------------------------
+
+TEST(Physics2DQueries, RaycastPicksTopmostLivePressCollider) {
+    Engine engine;
+    auto press = [&](const std::string& name, const char* layer) {
+        SceneObject* o = engine.NewObject(name);
+        Collider::AddBox(*o, {2, 2}, {}, ColliderRole::Press);
+        if (layer) o->AddComponent<SpriteRenderer>()->sortingLayer = layer;
+        return o;
+    };
+    press("ground", "Ground");
+    SceneObject* moving = press("moving", "Move");
+    press("plain", nullptr);
+    SceneObject* hidden = press("hidden", "Top");
+    hidden->SetActive(false);
+    SceneObject* trigger = engine.NewObject("trigger");
+    Collider::AddBox(*trigger, {2, 2});
+    trigger->AddComponent<SpriteRenderer>()->sortingLayer = "Top";
+
+    Physics2D& physics = engine.Physics();
+    ASSERT_NE(physics.RaycastPoint({0.5f, 0.5f}), nullptr);
+    EXPECT_EQ(&physics.RaycastPoint({0.5f, 0.5f})->Object(), moving);
+    moving->GetComponent<Collider>()->enabled = false;
+    EXPECT_EQ(physics.RaycastPoint({0.5f, 0.5f})->Object().Name(), "plain");
+    EXPECT_EQ(physics.RaycastPoint({3, 0}), nullptr);
+}
+
+TEST(Physics2DQueries, OverlapTagFindsLiveTriggersWithTheTag) {
+    Engine engine;
+    auto add = [&](const std::string& name, const std::string& tag, Vec2 at, ColliderRole role) {
+        SceneObject* o = engine.NewObject(name);
+        o->tag = tag;
+        o->SetPosition(at);
+        Collider::AddBox(*o, {1, 1}, {}, role);
+        return o;
+    };
+    add("near", "Foot", {0.5f, 0}, ColliderRole::Trigger);
+    add("cell", "Maps", {0, 0}, ColliderRole::Trigger);
+    add("pressed", "Foot", {0, 0}, ColliderRole::Press);
+    add("edge", "Foot", {1, 0}, ColliderRole::Trigger);
+    engine.Destroy(add("gone", "Foot", {0, 0}, ColliderRole::Trigger));
+    add("under", "Foot", {0, 0.3f}, ColliderRole::Trigger);
+
+    const auto hits = engine.Physics().OverlapTag(Box({0, 0}, {0.5f, 0.5f}), "Foot");
+    std::vector<std::string> names;
+    for (auto* c : hits) names.push_back(c->Object().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"near", "under"}));
+}
+
+}  // namespace
+}  // namespace eng
