@@ -144,8 +144,9 @@ void ManagerEXP::RegisterUnlockItem(const std::string& spr) {
         if (r.size.y > kListViewHeight) r.position.y = -(kListViewHeight - r.size.y) * 0.5f;
     }
     eng::SceneObject* entry = GetEngine().Instantiate(NewItemPrefabs, ContentNewItem.get());
-    if (entry)
-        if (auto* image = entry->GetComponentInChildren<eng::UIImage>()) image->sprite = spr;
+    eng::SceneObject* icon = entry ? entry->FindChild("Icon") : nullptr;
+    if (icon)
+        if (auto* image = icon->GetComponent<eng::UIImage>()) image->sprite = spr;
     AddItemUnlock();
     ItemUnlock[static_cast<std::size_t>(numberItemUnlock)] = entry ? entry->MakeRef() : eng::Ref<eng::SceneObject>();
     ++numberItemUnlock;

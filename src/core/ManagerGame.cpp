@@ -9,7 +9,17 @@ eng::Ref<ManagerGame> ManagerGame::ins;
 
 void ManagerGame::Register() { RegisterSingleInstance(this, ins); }
 
-void ManagerGame::Restore() { StartRoutine(CreateCloud()); }
+void ManagerGame::Restore() {
+    // The sky is not empty when the farm opens: a few clouds start part-way across, as if the spawner had
+    // been running for a while.
+    auto& device = Device(*this);
+    for (int i = 0; i < kCloudsAtStart; ++i) {
+        const bool right = device.RandomRange(0, 2) == 0;
+        const eng::Vec3 at(device.RandomRange(minX * 0.25f, maxX * 0.25f), device.RandomRange(-6.f, 6.f), 0.f);
+        GetEngine().Instantiate(right ? CloudRight : CloudLeft, &Object(), at);
+    }
+    StartRoutine(CreateCloud());
+}
 
 int ManagerGame::FoldRealTime(int month, int day, int hour, int minute, int second) {
     return second + 60 * minute + 3600 * hour + 86400 * day + 2592000 * month;

@@ -39,6 +39,7 @@ public:
     static std::vector<int> MinusElement(const std::vector<int>& array);
 
 private:
+    static constexpr int kCloudsAtStart = 4;
     eng::Routine CreateCloud();
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ManagerData.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
@@ -11,7 +12,10 @@ namespace farm {
 
 eng::Ref<ManagerHouse> ManagerHouse::ins;
 
-void ManagerHouse::Register() { RegisterSingleInstance(this, ins); }
+void ManagerHouse::Register() {
+    if (!RegisterSingleInstance(this, ins)) return;
+    if (levelHouse.empty() && ManagerData::ins) levelHouse = ManagerData::ins->progression().houseLevels;
+}
 
 void ManagerHouse::Restore() {
     auto& store = Store(*this);

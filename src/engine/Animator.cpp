@@ -4,9 +4,11 @@ namespace eng {
 
 void Animator::SetBool(const std::string& name, bool value) {
     bool& slot = bools_[name];
-    if (slot == value) return;
+    if (slot == value)
+        return;
     slot = value;
-    if (onChanged) onChanged(name, value);
+    if (onChanged)
+        onChanged(name, value);
 }
 
 bool Animator::GetBool(const std::string& name) const {

@@ -10,7 +10,7 @@ namespace eng {
 
 /// Named bool parameters that drive an object's animation; whoever animates listens to onChanged.
 class Animator : public Component {
-public:
+  public:
     /// Sets a parameter; onChanged runs only when the value actually changes (unset reads as false).
     void SetBool(const std::string& name, bool value);
     /// The parameter's value; false when never set.
@@ -18,7 +18,7 @@ public:
     /// Called with the parameter name and its new value.
     std::function<void(const std::string&, bool)> onChanged;
 
-private:
+  private:
     std::map<std::string, bool> bools_;
 };
 

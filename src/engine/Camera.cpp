@@ -33,7 +33,8 @@ Vec2 Camera::WorldToScreen(Vec2 world) const {
 }
 
 void Camera::Register() {
-    if (!GetEngine().MainCamera()) GetEngine().SetMainCamera(this);
+    if (!GetEngine().MainCamera())
+        GetEngine().SetMainCamera(this);
 }
 
 }  // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 
 /// Orthographic camera looking at its object's world position. World y points up, screen y down.
 class Camera : public Component {
-public:
+  public:
     /// Half the view height in world units (the zoom).
     float orthographicSize = 3.84f;
     /// Clear colour behind the world.

@@ -34,6 +34,8 @@ RectF Canvas::RootRect() const {
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
 }
 
-SortKey Canvas::Key() const { return {SortingLayerIndex(sortingLayer), sortingOrder, Object().Sequence()}; }
+SortKey Canvas::Key() const {
+    return {SortingLayerIndex(sortingLayer), sortingOrder, Object().Sequence()};
+}
 
 }  // namespace eng

@@ -12,7 +12,7 @@ namespace eng {
 /// (so 16:9, 19.5:9 and 4:3 screens all show every element); a world canvas hangs UI at its object's world
 /// position and sorts with the sprites.
 class Canvas : public Component {
-public:
+  public:
     enum class RenderMode { Screen, World };
     RenderMode renderMode = RenderMode::Screen;
     /// Draw order among canvases (screen) or within the sorting layer (world); higher draws on top.

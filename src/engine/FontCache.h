@@ -16,7 +16,7 @@ namespace eng {
 /// Fonts by (bold, pixel size, outline) and rendered text textures in a bounded LRU. Text is rendered
 /// in white and tinted when drawn, so one texture serves every colour.
 class FontCache {
-public:
+  public:
     /// Looks for Noto Sans in assetsDir/fonts, then the system's Noto Sans, then DejaVu Sans.
     FontCache(SDL_Renderer* renderer, const std::string& assetsDir, std::size_t maxTextures = 256);
     ~FontCache();
@@ -50,7 +50,7 @@ public:
     /// Textures currently cached (for tests of the bound).
     std::size_t CachedTextures() const { return lru_.size(); }
 
-private:
+  private:
     struct Cached {
         std::string key;
         TextTexture tex;

@@ -19,13 +19,21 @@ namespace eng {
 
 namespace {
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
-Color Shaded(Color c, float shade) { return {c.r * shade, c.g * shade, c.b * shade, c.a}; }
+Color Shaded(Color c, float shade) {
+    return {c.r * shade, c.g * shade, c.b * shade, c.a};
+}
 
-SDL_FRect ToSdl(const RectF& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_FRect ToSdl(const RectF& r) {
+    return {r.x, r.y, r.w, r.h};
+}
 
 constexpr float kPressScale = 0.95f;
 constexpr float kPressShade = 0.85f;
@@ -41,8 +49,8 @@ FrameRenderer::FrameRenderer(Engine& engine, SDL_Renderer* renderer, std::string
     : engine_(engine), renderer_(renderer), sprites_(renderer, assetsDir), fonts_(renderer, assetsDir) {}
 
 bool FrameRenderer::OnScreen(const RectF& r) const {
-    return r.x < static_cast<float>(engine_.ScreenWidth()) && r.y < static_cast<float>(engine_.ScreenHeight()) &&
-           r.x + r.w > 0.f && r.y + r.h > 0.f;
+    return r.x < static_cast<float>(engine_.ScreenWidth()) &&
+           r.y < static_cast<float>(engine_.ScreenHeight()) && r.x + r.w > 0.f && r.y + r.h > 0.f;
 }
 
 void FrameRenderer::Draw() {
@@ -52,7 +60,8 @@ void FrameRenderer::Draw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
-    if (camera) DrawWorld(*camera);
+    if (camera)
+        DrawWorld(*camera);
     for (const Canvas* canvas : UiSystem::CanvasesInDrawOrder(engine_, false)) DrawCanvas(*canvas);
 }
 
@@ -67,17 +76,23 @@ struct WorldItem {
 };
 
 void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return;
     for (const auto& c : object.Components()) {
-        if (!c->enabled) continue;
+        if (!c->enabled)
+            continue;
         if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-            if (sr->visible && !sr->sprite.empty()) out.push_back({sr->Key(), sr, 0});
+            if (sr->visible && !sr->sprite.empty())
+                out.push_back({sr->Key(), sr, 0});
         } else if (const auto* wt = dynamic_cast<const WorldText*>(c.get())) {
-            if (!wt->text.empty()) out.push_back({wt->Key(), wt, 1});
+            if (!wt->text.empty())
+                out.push_back({wt->Key(), wt, 1});
         } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
-            if (pb->IsPlaying()) out.push_back({pb->Key(), pb, 2});
+            if (pb->IsPlaying())
+                out.push_back({pb->Key(), pb, 2});
         } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
-            if (cv->renderMode == Canvas::RenderMode::World) out.push_back({cv->Key(), cv, 3});
+            if (cv->renderMode == Canvas::RenderMode::World)
+                out.push_back({cv->Key(), cv, 3});
         }
     }
     for (const SceneObject* child : object.Children()) CollectWorld(*child, out);
@@ -88,13 +103,22 @@ void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
 void FrameRenderer::DrawWorld(const Camera& camera) {
     std::vector<WorldItem> items;
     for (const SceneObject* root : engine_.Roots()) CollectWorld(*root, items);
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
     for (const auto& item : items) {
         switch (item.kind) {
-            case 0: DrawSprite(*static_cast<const SpriteRenderer*>(item.component), camera); break;
-            case 1: DrawWorldText(*static_cast<const WorldText*>(item.component), camera); break;
-            case 2: DrawParticles(*static_cast<const ParticleBurst*>(item.component), camera); break;
-            default: DrawCanvas(*static_cast<const Canvas*>(item.component)); break;
+            case 0:
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component), camera);
+                break;
+            case 1:
+                DrawWorldText(*static_cast<const WorldText*>(item.component), camera);
+                break;
+            case 2:
+                DrawParticles(*static_cast<const ParticleBurst*>(item.component), camera);
+                break;
+            default:
+                DrawCanvas(*static_cast<const Canvas*>(item.component));
+                break;
         }
     }
 }
@@ -109,7 +133,8 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
     const float ppu = camera.PixelsPerUnit();
     const float w = worldSize.x * std::fabs(ws.x) * ppu;
     const float h = worldSize.y * std::fabs(ws.y) * ppu;
-    if (w <= 0.f || h <= 0.f) return;
+    if (w <= 0.f || h <= 0.f)
+        return;
     const bool flipX = ws.x < 0.f;
     const bool flipY = ws.y < 0.f;
     const Vec2 at = camera.WorldToScreen(o.Position().xy());
@@ -117,7 +142,8 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
     const float px = flipX ? 1.f - pivot.x : pivot.x;
     const float py = flipY ? 1.f - pivot.y : pivot.y;
     const RectF dst{at.x - px * w, at.y - py * h, w, h};
-    if (!OnScreen(dst)) return;
+    if (!OnScreen(dst))
+        return;
     SDL_Texture* tex = sprites_.Texture(sr.sprite);
     DrawQuad(tex, tex == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
 }
@@ -128,16 +154,19 @@ void FrameRenderer::DrawParticles(const ParticleBurst& pb, const Camera& camera)
     const float ppu = camera.PixelsPerUnit();
     const float aspect = natural.y / std::max(1.f, natural.x);
     const float baseW = (pb.size > 0.f ? pb.size : natural.x / kPixelsPerUnitArt) * std::fabs(ws.x) * ppu;
-    const float baseH = (pb.size > 0.f ? pb.size * aspect : natural.y / kPixelsPerUnitArt) * std::fabs(ws.y) * ppu;
+    const float baseH =
+        (pb.size > 0.f ? pb.size * aspect : natural.y / kPixelsPerUnitArt) * std::fabs(ws.y) * ppu;
     SDL_Texture* tex = nullptr;
     bool fetched = false;
     for (const auto& p : pb.Snapshot()) {
         const float w = baseW * p.scale;
         const float h = baseH * p.scale;
-        if (w <= 0.5f || h <= 0.5f || p.alpha <= 0.f) continue;
+        if (w <= 0.5f || h <= 0.5f || p.alpha <= 0.f)
+            continue;
         const Vec2 at = camera.WorldToScreen(p.world);
         const RectF dst{at.x - w * 0.5f, at.y - h * 0.5f, w, h};
-        if (!OnScreen(dst)) continue;
+        if (!OnScreen(dst))
+            continue;
         if (!fetched) {
             tex = sprites_.Texture(pb.sprite);
             fetched = true;
@@ -153,11 +182,13 @@ void FrameRenderer::DrawWorldText(const WorldText& wt, const Camera& camera) {
     const float scaleY = std::fabs(o.WorldScale().y);
     const float ppu = camera.PixelsPerUnit();
     const int px = static_cast<int>(std::lround(wt.height * scaleY * ppu));
-    if (px < 2) return;
+    if (px < 2)
+        return;
     const Vec2 at = camera.WorldToScreen(o.Position().xy());
     // Rough bounds, generous enough never to cull visible text.
     const float reach = static_cast<float>(px) * (static_cast<float>(wt.text.size()) + 2.f);
-    if (!OnScreen({at.x - reach, at.y - reach, 2.f * reach, 2.f * reach})) return;
+    if (!OnScreen({at.x - reach, at.y - reach, 2.f * reach, 2.f * reach}))
+        return;
     TextBlock b;
     b.text = &wt.text;
     b.bold = wt.bold;
@@ -171,11 +202,15 @@ void FrameRenderer::DrawWorldText(const WorldText& wt, const Camera& camera) {
 
 // --- UI ------------------------------------------------------------------------------------------
 
-void FrameRenderer::DrawCanvas(const Canvas& canvas) { DrawUiTree(canvas.Object(), true, Press{}); }
+void FrameRenderer::DrawCanvas(const Canvas& canvas) {
+    DrawUiTree(canvas.Object(), true, Press{});
+}
 
 void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press press) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    if (!isRoot && object.GetComponent<Canvas>()) return;  // a nested canvas draws in its own turn
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return;
+    if (!isRoot && object.GetComponent<Canvas>())
+        return;  // a nested canvas draws in its own turn
     if (const auto* button = object.GetComponent<UIButton>(); button && button->IsPressed()) {
         const Vec2 c = press.Apply(UIRect::RectOf(object).Center());
         press.scale *= kPressScale;
@@ -183,7 +218,8 @@ void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press pre
         press.shade *= kPressShade;
     }
     for (const auto& c : object.Components()) {
-        if (!c->enabled) continue;
+        if (!c->enabled)
+            continue;
         if (const auto* img = dynamic_cast<const UIImage*>(c.get()))
             DrawImage(*img, press);
         else if (const auto* txt = dynamic_cast<const UIText*>(c.get()))
@@ -196,22 +232,26 @@ void FrameRenderer::DrawImage(const UIImage& image, const Press& press) {
     const bool plain = image.sprite.empty();
     const Vec2 natural = plain ? Vec2{} : sprites_.NaturalSize(image.sprite);
     const RectF dst = press.Apply(image.DrawRect(natural));
-    if (dst.w <= 0.f || dst.h <= 0.f || !OnScreen(dst)) return;
+    if (dst.w <= 0.f || dst.h <= 0.f || !OnScreen(dst))
+        return;
     SDL_Texture* tex = plain ? nullptr : sprites_.Texture(image.sprite);
     DrawQuad(tex, !plain && !tex, dst, false, false, Shaded(image.color, press.shade), image.fillMethod,
              image.fillAmount);
 }
 
 void FrameRenderer::DrawUiText(const UIText& text, const Press& press) {
-    if (text.text.empty()) return;
+    if (text.text.empty())
+        return;
     const RectF box = press.Apply(UIRect::RectOf(text.Object()));
-    if (!OnScreen(box) && box.w > 0.f) return;
+    if (!OnScreen(box) && box.w > 0.f)
+        return;
     const Vec2 s = UIRect::ScaleOf(text.Object()) * press.scale;
     TextBlock b;
     b.text = &text.text;
     b.bold = text.bold;
     b.pixelSize = static_cast<int>(std::lround(text.fontSize * s.y));
-    if (b.pixelSize < 1) return;
+    if (b.pixelSize < 1)
+        return;
     b.maxWidth = text.wrap ? static_cast<int>(box.w) : 0;
     b.box = box;
     b.align = text.align;
@@ -227,13 +267,17 @@ void FrameRenderer::DrawUiText(const UIText& text, const Press& press) {
 void FrameRenderer::DrawText(const TextBlock& b) {
     const auto lines = fonts_.Lines(*b.text, b.bold, b.pixelSize, b.maxWidth);
     const FontCache::Metrics m = fonts_.MetricsOf(b.bold, b.pixelSize);
-    const float blockH = static_cast<float>(m.lineSkip) * static_cast<float>(lines.size() - 1) + static_cast<float>(m.height);
+    const float blockH =
+        static_cast<float>(m.lineSkip) * static_cast<float>(lines.size() - 1) + static_cast<float>(m.height);
     float top = b.box.y;
-    if (b.verticalAlign == UIText::VerticalAlign::Middle) top = b.box.y + (b.box.h - blockH) * 0.5f;
-    if (b.verticalAlign == UIText::VerticalAlign::Bottom) top = b.box.y + b.box.h - blockH;
+    if (b.verticalAlign == UIText::VerticalAlign::Middle)
+        top = b.box.y + (b.box.h - blockH) * 0.5f;
+    if (b.verticalAlign == UIText::VerticalAlign::Bottom)
+        top = b.box.y + b.box.h - blockH;
 
     auto blit = [this](const FontCache::TextTexture& t, float x, float y, Color c) {
-        if (!t.texture || c.a <= 0.f) return;
+        if (!t.texture || c.a <= 0.f)
+            return;
         const SDL_Color sc = ToSdl(c);
         SDL_SetTextureColorMod(t.texture, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(t.texture, sc.a);
@@ -243,14 +287,18 @@ void FrameRenderer::DrawText(const TextBlock& b) {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         const float lineTop = top + static_cast<float>(m.lineSkip) * static_cast<float>(i);
-        if (lineTop > static_cast<float>(engine_.ScreenHeight()) || lineTop + static_cast<float>(m.lineSkip) * 2.f < 0.f)
+        if (lineTop > static_cast<float>(engine_.ScreenHeight()) ||
+            lineTop + static_cast<float>(m.lineSkip) * 2.f < 0.f)
             continue;
         const float w = static_cast<float>(fonts_.TextWidth(line, b.bold, b.pixelSize));
         float x = b.box.x;
-        if (b.align == UIText::Align::Center) x = b.box.x + (b.box.w - w) * 0.5f;
-        if (b.align == UIText::Align::Right) x = b.box.x + b.box.w - w;
+        if (b.align == UIText::Align::Center)
+            x = b.box.x + (b.box.w - w) * 0.5f;
+        if (b.align == UIText::Align::Right)
+            x = b.box.x + b.box.w - w;
         // Glyphs stacked above the ascent (Vietnamese capitals) make the surface taller at the top; keep
         // the baseline where the font's metrics put it.
         auto raise = [&m](const FontCache::TextTexture& t, int outline) {
@@ -274,7 +322,8 @@ void FrameRenderer::DrawText(const TextBlock& b) {
 void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY,
                              Color color, FillMethod method, float fill) {
     fill = method == FillMethod::None ? 1.f : std::clamp(fill, 0.f, 1.f);
-    if (fill <= 0.f || color.a <= 0.f) return;
+    if (fill <= 0.f || color.a <= 0.f)
+        return;
     if (placeholder) {
         texture = nullptr;
         color = {1.f, 0.f, 1.f, color.a};
@@ -287,11 +336,13 @@ void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, 
     float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
     if (method == FillMethod::Horizontal && fill < 1.f) {
         u1 = fill;
-        if (flipX) dst.x += dst.w * (1.f - fill);
+        if (flipX)
+            dst.x += dst.w * (1.f - fill);
         dst.w *= fill;
     } else if (method == FillMethod::Vertical && fill < 1.f) {
         v0 = 1.f - fill;
-        if (!flipY) dst.y += dst.h * (1.f - fill);
+        if (!flipY)
+            dst.y += dst.h * (1.f - fill);
         dst.h *= fill;
     }
     const SDL_Color c = ToSdl(color);
@@ -315,7 +366,8 @@ void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, 
     SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill) {
+void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color,
+                               float fill) {
     constexpr float kTau = 6.2831853f;
     const float hw = dst.w * 0.5f;
     const float hh = dst.h * 0.5f;
@@ -325,15 +377,18 @@ void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool
     const float corner = std::atan2(hw, hh);
     std::vector<float> angles{0.f};
     for (float a : {corner, kTau * 0.5f - corner, kTau * 0.5f + corner, kTau - corner})
-        if (a < end) angles.push_back(a);
+        if (a < end)
+            angles.push_back(a);
     angles.push_back(end);
 
     const SDL_Color sc = ToSdl(color);
     auto vertex = [&](Vec2 p) {
         float u = (p.x - dst.x) / dst.w;
         float v = (p.y - dst.y) / dst.h;
-        if (flipX) u = 1.f - u;
-        if (flipY) v = 1.f - v;
+        if (flipX)
+            u = 1.f - u;
+        if (flipY)
+            v = 1.f - v;
         return SDL_Vertex{{p.x, p.y}, sc, {u, v}};
     };
     std::vector<SDL_Vertex> verts{vertex(c)};

@@ -25,7 +25,7 @@ class WorldText;
 /// world canvases sorted by layer, order and creation), then the screen canvases by sortingOrder.
 /// Presenting is the backend's job.
 class FrameRenderer {
-public:
+  public:
     FrameRenderer(Engine& engine, SDL_Renderer* renderer, std::string assetsDir);
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -35,7 +35,7 @@ public:
     SpriteCache& Sprites() { return sprites_; }
     FontCache& Fonts() { return fonts_; }
 
-private:
+  private:
     // Press feedback of the buttons above an element: p' = p × scale + offset, colours × shade.
     struct Press {
         float scale = 1.f;

@@ -16,7 +16,7 @@ class FrameRenderer;
 /// Draws the engine's frames into an off-screen surface with SDL's software renderer: no window, for
 /// tests and automation. Input is queued by the caller straight into the engine's Input.
 class HeadlessBackend {
-public:
+  public:
     /// Sets the engine's screen size to w × h. Starts SDL video with the dummy driver unless a driver is set.
     HeadlessBackend(Engine& engine, std::string assetsDir, int w, int h);
     ~HeadlessBackend();
@@ -35,7 +35,7 @@ public:
     int Height() const { return height_; }
     FrameRenderer& Renderer() { return *frame_; }
 
-private:
+  private:
     void Create();
     void Release();
 

@@ -33,7 +33,8 @@ void ParticleBurst::Play() {
 }
 
 void ParticleBurst::Register() {
-    if (playOnStart) Play();
+    if (playOnStart)
+        Play();
 }
 
 void ParticleBurst::Update(float dt) {
@@ -44,7 +45,8 @@ void ParticleBurst::Update(float dt) {
 
 std::vector<ParticleBurst::Sprite> ParticleBurst::Snapshot() const {
     std::vector<Sprite> out;
-    if (lifetime <= 0.f) return out;
+    if (lifetime <= 0.f)
+        return out;
     const Vec2 origin = Object().Position().xy();
     out.reserve(particles_.size());
     for (const auto& p : particles_) {

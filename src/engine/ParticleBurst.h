@@ -13,7 +13,7 @@ namespace eng {
 /// A sparkle burst: particles fly out from the object, shrink and fade. Runs on game time and its own
 /// random sequence, so a replay looks the same every time.
 class ParticleBurst : public Component {
-public:
+  public:
     /// Art of one particle.
     std::string sprite = "sparkle";
     int count = 8;
@@ -41,9 +41,9 @@ public:
 
     /// One particle as it should be drawn now.
     struct Sprite {
-        Vec2 world;     ///< centre in world units
-        float scale;    ///< 1 at launch, shrinking to 0
-        float alpha;    ///< 1 at launch, fading to 0
+        Vec2 world;   ///< centre in world units
+        float scale;  ///< 1 at launch, shrinking to 0
+        float alpha;  ///< 1 at launch, fading to 0
     };
     /// The live particles, for the renderer.
     std::vector<Sprite> Snapshot() const;
@@ -51,7 +51,7 @@ public:
     void Register() override;
     void Update(float dt) override;
 
-private:
+  private:
     struct Particle {
         Vec2 velocity;
         float age = 0.f;

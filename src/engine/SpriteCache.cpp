@@ -18,7 +18,8 @@ namespace {
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in)
+        return {};
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -26,7 +27,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // The 1× size of an SVG: its viewBox, else its width and height attributes.
 bool SvgSize(const std::string& svg, Vec2& size) {
-    static const std::regex viewBox(R"re(viewBox\s*=\s*"\s*([-0-9.eE+]+)[\s,]+([-0-9.eE+]+)[\s,]+([0-9.eE+]+)[\s,]+([0-9.eE+]+))re");
+    static const std::regex viewBox(
+        R"re(viewBox\s*=\s*"\s*([-0-9.eE+]+)[\s,]+([-0-9.eE+]+)[\s,]+([0-9.eE+]+)[\s,]+([0-9.eE+]+))re");
     static const std::regex width(R"re(<svg[^>]*\swidth\s*=\s*"([0-9.]+))re");
     static const std::regex height(R"re(<svg[^>]*\sheight\s*=\s*"([0-9.]+))re");
     std::smatch m;
@@ -35,7 +37,8 @@ bool SvgSize(const std::string& svg, Vec2& size) {
         size = {std::stof(m[3].str()), std::stof(m[4].str())};
     } else {
         std::smatch mw, mh;
-        if (!std::regex_search(head, mw, width) || !std::regex_search(head, mh, height)) return false;
+        if (!std::regex_search(head, mw, width) || !std::regex_search(head, mh, height))
+            return false;
         size = {std::stof(mw[1].str()), std::stof(mh[1].str())};
     }
     return size.x > 0.f && size.y > 0.f;
@@ -48,24 +51,30 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetsDir)
     LoadPivots();
 }
 
-SpriteCache::~SpriteCache() { DropTextures(); }
+SpriteCache::~SpriteCache() {
+    DropTextures();
+}
 
 void SpriteCache::LoadPivots() {
     std::error_code ec;
-    if (!std::filesystem::is_directory(artDir_, ec)) return;
+    if (!std::filesystem::is_directory(artDir_, ec))
+        return;
     static const std::regex entry(R"re("([^"]+)"\s*:\s*\[\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*\])re");
     for (const auto& f : std::filesystem::directory_iterator(artDir_, ec)) {
         const std::string file = f.path().filename().string();
-        if (file.rfind("pivots_", 0) != 0 || f.path().extension() != ".json") continue;
+        if (file.rfind("pivots_", 0) != 0 || f.path().extension() != ".json")
+            continue;
         const std::string text = ReadFile(f.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator();
+             ++it)
             pivots_[(*it)[1].str()] = {std::stof((*it)[2].str()), std::stof((*it)[3].str())};
     }
 }
 
 SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
     auto it = entries_.find(name);
-    if (it != entries_.end()) return it->second;
+    if (it != entries_.end())
+        return it->second;
     Entry e;
     Vec2 size;
     if (!name.empty() && SvgSize(ReadFile(artDir_ + "/" + name + ".svg"), size)) {
@@ -75,9 +84,13 @@ SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
     return entries_.emplace(name, e).first->second;
 }
 
-bool SpriteCache::Has(const std::string& name) { return Lookup(name).found; }
+bool SpriteCache::Has(const std::string& name) {
+    return Lookup(name).found;
+}
 
-Vec2 SpriteCache::NaturalSize(const std::string& name) { return Lookup(name).size; }
+Vec2 SpriteCache::NaturalSize(const std::string& name) {
+    return Lookup(name).size;
+}
 
 Vec2 SpriteCache::Pivot(const std::string& name) const {
     auto it = pivots_.find(name);
@@ -85,7 +98,8 @@ Vec2 SpriteCache::Pivot(const std::string& name) const {
 }
 
 void SpriteCache::ReportMissing(const std::string& name) {
-    if (!reported_.insert(name).second || std::getenv("FH_QUIET")) return;
+    if (!reported_.insert(name).second || std::getenv("FH_QUIET"))
+        return;
     std::cerr << "missing sprite '" << name << "' (" << artDir_ << "/" << name << ".svg)\n";
 }
 
@@ -95,14 +109,16 @@ SDL_Texture* SpriteCache::Texture(const std::string& name) {
         ReportMissing(name);
         return nullptr;
     }
-    if (e.rasterised) return e.texture;
+    if (e.rasterised)
+        return e.texture;
     e.rasterised = true;
     const std::string svg = ReadFile(artDir_ + "/" + name + ".svg");
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     const int w = std::max(1, static_cast<int>(std::lround(e.size.x * rasterScale_)));
     const int h = std::max(1, static_cast<int>(std::lround(e.size.y * rasterScale_)));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    if (rw)
+        SDL_RWclose(rw);
     if (!surface) {
         e.found = false;
         ReportMissing(name);
@@ -121,14 +137,16 @@ void SpriteCache::SetOutputHeight(int pixels) {
     // Quarter steps, so that dragging a window edge does not re-rasterise every frame.
     float s = std::clamp(static_cast<float>(pixels) / 720.f * 1.5f, 1.f, 3.f);
     s = std::round(s * 4.f) / 4.f;
-    if (s == rasterScale_) return;
+    if (s == rasterScale_)
+        return;
     rasterScale_ = s;
     DropTextures();
 }
 
 void SpriteCache::DropTextures() {
     for (auto& [name, e] : entries_) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.texture)
+            SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
         e.rasterised = false;
     }

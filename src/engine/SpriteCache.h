@@ -14,7 +14,7 @@ namespace eng {
 /// SVG art rasterised on first use at a scale that suits the output height, kept as one texture per
 /// sprite. Sizes and pivots come from the files without rasterising, so off-screen sprites cost nothing.
 class SpriteCache {
-public:
+  public:
     /// Art is read from assetsDir/art/<name>.svg, pivots from assetsDir/art/pivots_*.json.
     SpriteCache(SDL_Renderer* renderer, std::string assetsDir);
     ~SpriteCache();
@@ -35,7 +35,7 @@ public:
     /// Texture pixels per 1× art pixel.
     float RasterScale() const { return rasterScale_; }
 
-private:
+  private:
     struct Entry {
         bool found = false;
         Vec2 size{100.f, 100.f};

@@ -4,6 +4,8 @@
 
 namespace eng {
 
-SortKey SpriteRenderer::Key() const { return {SortingLayerIndex(sortingLayer), order, Object().Sequence()}; }
+SortKey SpriteRenderer::Key() const {
+    return {SortingLayerIndex(sortingLayer), order, Object().Sequence()};
+}
 
 }  // namespace eng

@@ -14,7 +14,7 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 /// Draws one sprite at its object's world position and world scale (a negative x scale mirrors it).
 class SpriteRenderer : public Component {
-public:
+  public:
     /// Art name: assets/art/<sprite>.svg.
     std::string sprite;
     /// Tint multiplied with the art; alpha fades it.

@@ -5,23 +5,32 @@
 
 namespace eng {
 
-bool UIButton::Inside(const PointerEvent& e) const { return UIRect::RectOf(Object()).Contains(e.screenPixels); }
+bool UIButton::Inside(const PointerEvent& e) const {
+    return UIRect::RectOf(Object()).Contains(e.screenPixels);
+}
 
-void UIButton::OnPointerDown(const PointerEvent& e) { pressed_ = interactable && Inside(e); }
+void UIButton::OnPointerDown(const PointerEvent& e) {
+    pressed_ = interactable && Inside(e);
+}
 
 void UIButton::OnPointerDrag(const PointerEvent&) {
-    if (!interactable) pressed_ = false;
+    if (!interactable)
+        pressed_ = false;
 }
 
 void UIButton::OnPointerUp(const PointerEvent& e) {
     const bool wasPressed = pressed_;
     pressed_ = false;
-    if (!wasPressed || !interactable || !Inside(e)) return;
+    if (!wasPressed || !interactable || !Inside(e))
+        return;
     // A copy, so that a handler replacing onClick (or destroying the button) does not pull the rug.
     auto handler = onClick;
-    if (handler) handler();
+    if (handler)
+        handler();
 }
 
-void UIButton::OnDeactivated() { pressed_ = false; }
+void UIButton::OnDeactivated() {
+    pressed_ = false;
+}
 
 }  // namespace eng

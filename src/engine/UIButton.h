@@ -9,7 +9,7 @@ namespace eng {
 /// A pressable UI element. A click fires on release while the pointer is still inside the button's rect;
 /// while pressed the button and its children draw slightly smaller and darker.
 class UIButton : public Component {
-public:
+  public:
     std::function<void()> onClick;
     /// A button that is not interactable still blocks presses but never clicks.
     bool interactable = true;
@@ -22,7 +22,7 @@ public:
     void OnPointerUp(const PointerEvent& e) override;
     void OnDeactivated() override;
 
-private:
+  private:
     bool Inside(const PointerEvent& e) const;
     bool pressed_ = false;
 };

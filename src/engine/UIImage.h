@@ -11,7 +11,7 @@ namespace eng {
 
 /// Draws a sprite (or a plain colour rect when sprite is empty) into its object's UI rect.
 class UIImage : public Component {
-public:
+  public:
     /// Art name; empty draws a solid rectangle of color.
     std::string sprite;
     Color color = Color::White();

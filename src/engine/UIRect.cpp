@@ -25,7 +25,8 @@ UIRect::Layout UIRect::LayoutOf(const SceneObject& object) {
         parent = {{0.f, 0.f, w, h}, {s, s}};
     }
     const auto* r = object.GetComponent<UIRect>();
-    if (!r) return parent;
+    if (!r)
+        return parent;
 
     const RectF& p = parent.rect;
     const Vec2 ps = parent.scale;
@@ -51,9 +52,17 @@ UIRect::Layout UIRect::LayoutOf(const SceneObject& object) {
     return {rect, {ps.x * ls.x, ps.y * ls.y}};
 }
 
-RectF UIRect::ScreenRect() const { return LayoutOf(Object()).rect; }
-Vec2 UIRect::ScaleFactor() const { return LayoutOf(Object()).scale; }
-RectF UIRect::RectOf(const SceneObject& object) { return LayoutOf(object).rect; }
-Vec2 UIRect::ScaleOf(const SceneObject& object) { return LayoutOf(object).scale; }
+RectF UIRect::ScreenRect() const {
+    return LayoutOf(Object()).rect;
+}
+Vec2 UIRect::ScaleFactor() const {
+    return LayoutOf(Object()).scale;
+}
+RectF UIRect::RectOf(const SceneObject& object) {
+    return LayoutOf(object).rect;
+}
+Vec2 UIRect::ScaleOf(const SceneObject& object) {
+    return LayoutOf(object).scale;
+}
 
 }  // namespace eng

@@ -21,7 +21,7 @@ struct RectF {
 /// Places a UI element inside its parent rect (the nearest ancestor UIRect, or the canvas). All lengths are
 /// reference pixels, scaled by the canvas; the object's local scale scales the element about its pivot.
 class UIRect : public Component {
-public:
+  public:
     /// Point of the parent rect the element hangs from: (0,0) top-left, (1,1) bottom-right.
     Vec2 anchor{0.5f, 0.5f};
     /// Point of the element placed at the anchor, as a fraction of its own size.
@@ -43,7 +43,7 @@ public:
     /// Output pixels per reference pixel for a UI object (see RectOf).
     static Vec2 ScaleOf(const SceneObject& object);
 
-private:
+  private:
     struct Layout {
         RectF rect;
         Vec2 scale;

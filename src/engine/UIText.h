@@ -9,7 +9,7 @@ namespace eng {
 
 /// Text drawn in its object's UI rect. Lines are laid out with the font's ascent and line skip.
 class UIText : public Component {
-public:
+  public:
     enum class Align { Left, Center, Right };
     enum class VerticalAlign { Top, Middle, Bottom };
 

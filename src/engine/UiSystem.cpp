@@ -14,19 +14,24 @@ namespace {
 
 // Last hit in depth-first order under object; nested canvases are hit-tested on their own.
 void HitInTree(SceneObject& object, Vec2 px, bool isRoot, SceneObject*& hit) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    if (!isRoot && object.GetComponent<Canvas>()) return;
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return;
+    if (!isRoot && object.GetComponent<Canvas>())
+        return;
     const auto* img = object.GetComponent<UIImage>();
     const auto* btn = object.GetComponent<UIButton>();
     const bool target = (img && img->enabled && img->raycastTarget) || (btn && btn->enabled);
-    if (target && UIRect::RectOf(object).Contains(px)) hit = &object;
+    if (target && UIRect::RectOf(object).Contains(px))
+        hit = &object;
     for (SceneObject* child : object.Children()) HitInTree(*child, px, false, hit);
 }
 
 void CollectCanvases(SceneObject& object, std::vector<Canvas*>& out) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return;
     for (const auto& c : object.Components())
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled) out.push_back(canvas);
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled)
+            out.push_back(canvas);
     for (SceneObject* child : object.Children()) CollectCanvases(*child, out);
 }
 
@@ -38,7 +43,8 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder(const Engine& engine, bool wo
     const auto mode = world ? Canvas::RenderMode::World : Canvas::RenderMode::Screen;
     std::erase_if(all, [mode](const Canvas* c) { return c->renderMode != mode; });
     if (world)
-        std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) { return a->Key() < b->Key(); });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->Key() < b->Key(); });
     else
         std::stable_sort(all.begin(), all.end(),
                          [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -49,13 +55,16 @@ SceneObject* UiSystem::HitTest(const Engine& engine, Vec2 pixels) {
     for (bool world : {false, true}) {
         auto canvases = CanvasesInDrawOrder(engine, world);
         for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-            if (!(*it)->receivesPresses) continue;
+            if (!(*it)->receivesPresses)
+                continue;
             SceneObject* hit = nullptr;
             HitInTree((*it)->Object(), pixels, true, hit);
-            if (!hit) continue;
+            if (!hit)
+                continue;
             if (!hit->GetComponent<UIButton>())
                 for (SceneObject* up = hit->Parent(); up; up = up->Parent())
-                    if (auto* b = up->GetComponent<UIButton>(); b && b->enabled) return up;
+                    if (auto* b = up->GetComponent<UIButton>(); b && b->enabled)
+                        return up;
             return hit;
         }
     }

@@ -12,7 +12,7 @@ class SceneObject;
 
 /// The UI side of pointer handling: finds the UI element a press lands on.
 class UiSystem {
-public:
+  public:
     /// Points engine.uiHitTest at HitTest.
     static void Install(Engine& engine);
     /// Topmost live UI object (raycast image or button) containing the pixel; when the element itself has no

@@ -20,7 +20,7 @@ class FrameRenderer;
 /// A desktop (or phone) window: feeds SDL's events into the engine's Input and draws frames.
 /// The mouse's left button is finger 0, touch fingers are 1..n; positions are output pixels.
 class WindowBackend {
-public:
+  public:
     /// Opens a resizable high-DPI window of w × h window units titled "Farmhold" with a GPU renderer
     /// (vsync when available), else a software one.
     WindowBackend(Engine& engine, std::string assetsDir, int w, int h);
@@ -44,7 +44,7 @@ public:
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
 
-private:
+  private:
     void UpdateScreenSize();
     void Handle(const SDL_Event& e);
     Vec2 WindowToOutput(float x, float y) const;

@@ -4,6 +4,8 @@
 
 namespace eng {
 
-SortKey WorldText::Key() const { return {SortingLayerIndex(sortingLayer), order, Object().Sequence()}; }
+SortKey WorldText::Key() const {
+    return {SortingLayerIndex(sortingLayer), order, Object().Sequence()};
+}
 
 }  // namespace eng

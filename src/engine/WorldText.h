@@ -10,7 +10,7 @@ namespace eng {
 
 /// Text drawn in the world, centred on its object; sorts together with the sprites.
 class WorldText : public Component {
-public:
+  public:
     /// UTF-8 text; '\n' breaks lines.
     std::string text;
     /// Font size in world units (scaled by the object's world scale).

@@ -190,13 +190,18 @@ TEST_F(Physics2DContacts, StartAndEndReportOnceToBothSidesInCreationOrder) {
     SceneObject* mover = Trigger("mover", {0, 0}, true);
     Trigger("b", {-0.5f, 0}, true);
     Trigger("apart", {1, -1}, false);  // shares only a corner with mover
+    Trigger("far", {5.5f, 5}, false);
     EXPECT_EQ(Evaluate(), (Log{"Enter c mover", "Enter mover c", "Enter mover b", "Enter b mover"}));
     EXPECT_EQ(engine.Physics().ContactCount(), 2u);
     EXPECT_EQ(Evaluate(), Log{});
 
+    // Ends come before starts, so a mover stepping from one neighbour to the next never counts both.
     mover->SetPosition({5, 5, 0});
-    EXPECT_EQ(Evaluate(), (Log{"Exit c mover", "Exit mover c", "Exit mover b", "Exit b mover"}));
+    EXPECT_EQ(Evaluate(), (Log{"Exit c mover", "Exit mover c", "Exit mover b", "Exit b mover", "Enter mover far",
+                               "Enter far mover"}));
     EXPECT_EQ(Evaluate(), Log{});
+    mover->SetPosition({20, 20, 0});
+    EXPECT_EQ(Evaluate(), (Log{"Exit mover far", "Exit far mover"}));
 }
 
 TEST_F(Physics2DContacts, GainingOrLosingABodyStartsOrEndsStandingOverlaps) {

@@ -1,0 +1,174 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/FarmTemplates.h"
+#include "app/GameScene.h"
+#include "app/Harness.h"
+#include "core/CatalogLoader.h"
+#include "engine/AudioSystem.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/UiSystem.h"
+#include "engine/WindowBackend.h"
+#include "platform/AdService.h"
+#include "platform/DataFolder.h"
+#include "platform/LocalDateTime.h"
+#include "platform/PurchaseService.h"
+#include "platform/SaveStore.h"
+#include "platform/SaveStoreError.h"
+#include "platform/ScriptedDeviceServices.h"
+#include "platform/SystemDeviceServices.h"
+#include "shell/SoundBank.h"
+
+#ifndef FH_ASSETS_DIR
+#define FH_ASSETS_DIR "assets"
+#endif
+
+namespace farm {
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {
+    assetsDir_ = options_.assetsDir.empty() ? std::string(FH_ASSETS_DIR) : options_.assetsDir;
+}
+
+GameApp::~GameApp() {
+    // The scene goes before the services its components reach through the engine.
+    headless_.reset();
+    window_.reset();
+    engine_.reset();
+    eng::AudioSystem::Close();
+}
+
+int GameApp::Start() {
+    try {
+        catalogs_ = std::make_unique<Catalogs>(CatalogLoader::LoadAll(assetsDir_ + "/data"));
+        layout_ = std::make_unique<SceneLayout>(SceneLayout::Load(assetsDir_ + "/scenes/game.json"));
+    } catch (const std::exception& e) {
+        std::cerr << "Farmhold cannot start: " << e.what() << "\n";
+        return kDataError;
+    }
+
+    const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
+    try {
+        store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder));
+    } catch (const plat::SaveStoreError& e) {
+        std::cerr << "Farmhold cannot open the saved game: " << e.what()
+                  << "\nThe file was left exactly as it was; move it away to start a new farm.\n";
+        return kSaveError;
+    }
+
+    // A script drives the device clock with game time; normal play reads the real one.
+    const bool scripted = !options_.script.empty();
+    if (scripted) {
+        auto device = std::make_unique<plat::ScriptedDeviceServices>();
+        const auto start = options_.now ? plat::LocalDateTime::Parse(*options_.now) : std::nullopt;
+        device->SetNow(start ? static_cast<double>(start->ToEpoch())
+                             : static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                       std::chrono::system_clock::now().time_since_epoch())
+                                                       .count()));
+        device->SetVietnamese(options_.lang.empty()
+                                  ? plat::SystemDeviceServices::LocaleIsVietnamese(
+                                        std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"))
+                                  : options_.lang == "vi");
+        scripted_ = device.get();
+        device_ = std::move(device);
+    } else {
+        auto device = std::make_unique<plat::SystemDeviceServices>();
+        if (!options_.lang.empty()) device->SetLanguageOverride(options_.lang);
+        device_ = std::move(device);
+    }
+    store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
+
+    ads_ = std::make_unique<plat::AdService>();
+    ads_->Initialize();
+    purchases_ = std::make_unique<plat::PurchaseService>();
+    if (!eng::AudioSystem::Open()) device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
+    sounds_ = std::make_unique<SoundBank>();
+
+    engine_ = std::make_unique<eng::Engine>();
+    engine_->SetService(store_.get());
+    engine_->SetService(device_.get());
+    engine_->SetService(ads_.get());
+    engine_->SetService(purchases_.get());
+    engine_->SetService(catalogs_.get());
+    engine_->SetService(sounds_.get());
+    engine_->onCommit = [this] { store_->Commit(); };
+
+    if (options_.headless) {
+        headless_ = std::make_unique<eng::HeadlessBackend>(*engine_, assetsDir_, options_.width, options_.height);
+    } else {
+        window_ = std::make_unique<eng::WindowBackend>(*engine_, assetsDir_, options_.width, options_.height);
+        if (!window_->Ok()) {
+            std::cerr << "Farmhold cannot open a window (no display?). Try --headless.\n";
+            return kNoDisplay;
+        }
+        window_->onBackground = [this] { OnBackground(); };
+        window_->onQuit = [this] { store_->Commit(); };
+    }
+    eng::UiSystem::Install(*engine_);
+
+    FarmTemplates::RegisterAll(*engine_, *layout_);
+    const SceneLayout* layout = layout_.get();
+    engine_->RegisterScene(GameScene::kName, [layout](eng::Engine& e) { GameScene::Build(e, *layout); });
+    if (!engine_->HasScene(options_.scene)) {
+        std::cerr << "Farmhold: no scene named '" << options_.scene << "'\n";
+        return kUsage;
+    }
+    engine_->LoadSceneNow(options_.scene);
+    store_->Commit();
+    return kOk;
+}
+
+void GameApp::OnBackground() { store_->Commit(); }
+
+void GameApp::Frame() {
+    if (window_ && !window_->PumpEvents()) windowClosed_ = true;
+    engine_->Step(kFrameSeconds);
+    if (scripted_) scripted_->Advance(kFrameSeconds);
+    if (window_) window_->Present();
+}
+
+bool GameApp::Screenshot(const std::string& path) {
+    if (headless_) {
+        headless_->Draw();
+        return headless_->SavePng(path);
+    }
+    return false;
+}
+
+int GameApp::PlayLoop() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double pending = 0.0;
+    while (!engine_->QuitRequested()) {
+        if (!window_->PumpEvents()) break;
+        const auto now = Clock::now();
+        pending += std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A fixed step keeps the rules deterministic; a long stall catches up a few steps at most.
+        pending = std::min(pending, 5.0 * kFrameSeconds);
+        while (pending >= kFrameSeconds) {
+            engine_->Step(kFrameSeconds);
+            pending -= kFrameSeconds;
+        }
+        window_->Present();
+    }
+    store_->Commit();
+    return kOk;
+}
+
+int GameApp::Run() {
+    if (const int code = Start(); code != kOk) return code;
+    if (!options_.script.empty()) {
+        Harness harness(*this);
+        return harness.RunFile(options_.script);
+    }
+    if (!window_) {
+        std::cerr << "Farmhold: --headless needs a --script to drive it\n";
+        return kUsage;
+    }
+    return PlayLoop();
+}
+
+}  // namespace farm

@@ -1,0 +1,222 @@
+#include "app/GameScene.h"
+
+#include "app/UiFactory.h"
+#include "camera/MainCamera.h"
+#include "camera/MapGrid.h"
+#include "camera/ScreenAnchor.h"
+#include "core/ManagerCoin.h"
+#include "core/ManagerData.h"
+#include "core/ManagerEXP.h"
+#include "core/ManagerGame.h"
+#include "core/ManagerHouse.h"
+#include "engine/Camera.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIGrid.h"
+#include "land/ManagerWild.h"
+#include "shell/AdmobManager.h"
+#include "shell/ManagerAudio.h"
+#include "shop/ManagerShop.h"
+#include "tools/ManagerTool.h"
+#include "tools/Notification.h"
+
+namespace farm {
+
+namespace {
+
+template <class T>
+T* Manager(eng::Engine& engine, const std::string& name) {
+    return engine.NewObject(name)->AddComponent<T>();
+}
+
+template <class T>
+eng::Ref<T> RefOf(T* component) {
+    return component ? component->RefTo(component) : eng::Ref<T>();
+}
+
+void BuildCamera(eng::Engine& engine, const SceneLayout& layout) {
+    const auto cam = layout.At("camera");
+    eng::SceneObject* o = engine.NewObject("Main Camera");
+    const eng::Vec2 p = SceneLayout::Vec(cam.At("position"));
+    o->SetPosition({p.x, p.y, 0.f});
+    auto* camera = o->AddComponent<eng::Camera>();
+    camera->orthographicSize = cam.Float("size");
+    const auto bg = cam.At("background");
+    camera->background = {bg.At(std::size_t{0}).Float(), bg.At(std::size_t{1}).Float(), bg.At(std::size_t{2}).Float(), 1.f};
+    engine.SetMainCamera(camera);
+    o->AddComponent<MainCamera>();
+    for (const char* side : {"left", "right", "top", "bottom"}) {
+        eng::SceneObject* marker = engine.NewObject(std::string("Bound_") + side);
+        const eng::Vec2 at = layout.Vec("cameraBounds", side);
+        marker->SetPosition({at.x, at.y, 0.f});
+    }
+}
+
+MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout) {
+    const auto map = layout.At("map");
+    eng::SceneObject* root = engine.NewObject("Map");
+    auto* grid = root->AddComponent<MapGrid>();
+    grid->columns = map.At("columns").IntInRange(1, 200);
+    grid->rows = map.At("rows").IntInRange(1, 200);
+    grid->cellWidth = map.Float("cellWidth");
+    grid->cellHeight = map.Float("cellHeight");
+    grid->center = SceneLayout::Vec(map.At("center"));
+    std::vector<std::string> sprites;
+    for (const auto& s : map.Array("sprites")) sprites.push_back(s.String());
+    if (sprites.empty()) map.At("sprites").Fail("needs at least one sprite");
+    const std::string edge = map.String("edgeSprite");
+    for (int r = 0; r < grid->rows; ++r) {
+        for (int c = 0; c < grid->columns; ++c) {
+            eng::SceneObject* cell = engine.NewObject("Cell", root);
+            cell->tag = "Maps";
+            const eng::Vec2 at = grid->CellCenter({c, r});
+            cell->SetPosition({at.x, at.y, 0.f});
+            auto* sr = cell->AddComponent<eng::SpriteRenderer>();
+            const bool front = c == grid->columns - 1 || r == grid->rows - 1;
+            // A fixed scatter of the grass variants, so the same map looks the same every time.
+            const unsigned hash = (static_cast<unsigned>(c) * 73856093u) ^ (static_cast<unsigned>(r) * 19349663u);
+            sr->sprite = front ? edge : sprites[(hash >> 3) % 7 < 5 ? 0 : 1 + (hash >> 7) % (sprites.size() - 1)];
+            sr->sortingLayer = "Ground";
+            sr->order = c + r;
+        }
+    }
+    return grid;
+}
+
+void BuildHouse(eng::Engine& engine, const SceneLayout& layout, const MapGrid& grid) {
+    const auto house = layout.At("house");
+    const eng::Vec2 cell = SceneLayout::Vec(house.At("cell"));
+    eng::SceneObject* o = engine.NewObject("House");
+    const eng::Vec2 at = grid.CellCenter({static_cast<int>(cell.x), static_cast<int>(cell.y)});
+    o->SetPosition({at.x, at.y, 0.f});
+    auto* sr = o->AddComponent<eng::SpriteRenderer>();
+    auto* mh = o->AddComponent<ManagerHouse>();
+    mh->spHouse = RefOf(sr);
+    for (const auto& s : house.Array("sprites")) mh->sprHouse.push_back(s.String());
+    mh->orderPro.push_back({0, {RefOf(sr)}});
+}
+
+void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
+    UiFactory ui(engine);
+    eng::SceneObject* hud = ui.Canvas("HUD", 0);
+    const eng::Color cream{1.f, 0.97f, 0.88f, 1.f};
+    const eng::Color brown{0.36f, 0.22f, 0.08f, 1.f};
+
+    // Level badge and experience bar.
+    auto* bar = ui.Image(hud, "ExpBar", "hud_bar_bg", layout.Ui("ExpBar"));
+    auto* fill = ui.Image(&bar->Object(), "ContentExperience", "hud_bar_fill", {{0, 0}, {0, 0}, {0, 0}, layout.Ui("ExpBar").size});
+    fill->fillMethod = eng::FillMethod::Horizontal;
+    auto* expText = ui.Text(&bar->Object(), "ExperienceText", "", 22.f, true, UiFactory::Centered(layout.Ui("ExpBar").size), cream);
+    expText->outlineColor = brown;
+    expText->outlineWidth = 2.f;
+    auto* badge = ui.Image(hud, "LevelBadge", "hud_level_badge", layout.Ui("LevelBadge"));
+    auto* levelText = ui.Text(&badge->Object(), "levelText", "", 36.f, true, UiFactory::Centered({88.f, 88.f}), cream);
+    levelText->outlineColor = brown;
+    levelText->outlineWidth = 2.5f;
+
+    // Coins.
+    auto* pill = ui.Image(hud, "CoinPill", "hud_pill", layout.Ui("CoinPill"));
+    auto* coinIcon = ui.Image(&pill->Object(), "CoinIcon", "hud_coin", {{0, 0.5f}, {0.5f, 0.5f}, {30.f, 0.f}, {64.f, 64.f}});
+    auto* coinText = ui.Text(&pill->Object(), "coinText", "", 32.f, true, {{0, 0.5f}, {0, 0.5f}, {70.f, 0.f}, {170.f, 60.f}}, cream);
+    coinText->align = eng::UIText::Align::Center;
+
+    // Sound switch.
+    eng::UIButton* sound = nullptr;
+    sound = ui.Button(hud, "ButtonSound", "btn_round", layout.Ui("SoundButton"), [] {
+        if (!ManagerAudio::ins) return;
+        ManagerAudio::ins->PlayAudio(Audio::Click);
+        ManagerAudio::ins->ChangeAudio();
+    });
+    auto* soundFace = ui.Image(&sound->Object(), "SoundFace", "icon_sound_on", UiFactory::Centered({60.f, 60.f}));
+    struct SoundFace : eng::Component {
+        eng::Ref<eng::UIImage> face;
+        void Update(float) override {
+            if (face && ManagerAudio::ins) face->sprite = ManagerAudio::ins->blSilent ? "icon_sound_off" : "icon_sound_on";
+        }
+    };
+    sound->Object().AddComponent<SoundFace>()->face = RefOf(soundFace);
+
+    // The points reward flights land on, kept under the counters.
+    eng::SceneObject* pointerCoin = engine.NewObject("pointerCoin");
+    pointerCoin->AddComponent<ScreenAnchor>()->target = RefOf(coinIcon->GetComponent<eng::UIRect>());
+    eng::SceneObject* pointerExp = engine.NewObject("pointerExp");
+    pointerExp->AddComponent<ScreenAnchor>()->target = RefOf(badge->GetComponent<eng::UIRect>());
+
+    auto* mc = Manager<ManagerCoin>(engine, "ManagerCoin");
+    mc->coinText = RefOf(coinText);
+    mc->pointerCoin = pointerCoin->MakeRef();
+
+    // Notifications.
+    auto* notification = Manager<Notification>(engine, "Notification");
+    for (const char* name : {"NotificationBelow", "NotificationBetween"}) {
+        auto* panel = ui.Image(hud, name, "notify_panel", layout.Ui(name));
+        auto* text = ui.Text(&panel->Object(), std::string(name) + "Text", "", 26.f, true,
+                             UiFactory::Centered(layout.Ui(name).size - eng::Vec2{40.f, 0.f}), cream);
+        text->wrap = true;
+        panel->Object().SetActive(false);
+        if (std::string(name) == "NotificationBelow") {
+            notification->NotificationBelow = panel->Object().MakeRef();
+            notification->Belowtext = RefOf(text);
+        } else {
+            notification->NotificationBetween = panel->Object().MakeRef();
+            notification->Betweentext = RefOf(text);
+        }
+    }
+
+    // Level-up dialog, modal: its dim backdrop takes every press on the screen.
+    eng::SceneObject* dialog = ui.Canvas("LevelUp", 20);
+    auto* dim = ui.Stretch(dialog, "Dim")->AddComponent<eng::UIImage>();
+    dim->sprite = "panel_dim";
+    dim->raycastTarget = true;
+    auto* panel = ui.Image(dialog, "LevelUpPanel", "dialog_panel", layout.Ui("LevelUpPanel"), true);
+    auto* ribbon = ui.Image(&panel->Object(), "LevelUpImage", "ribbon", layout.Ui("LevelUpRibbon"));
+    auto* title = ui.Text(&ribbon->Object(), "LevelUpTitle", "", 40.f, true, UiFactory::Centered(layout.Ui("LevelUpRibbon").size, {0.f, -8.f}), cream);
+    title->outlineColor = brown;
+    title->outlineWidth = 3.f;
+    eng::SceneObject* line = ui.Rect(&panel->Object(), "Decription", layout.Ui("LevelUpLine"));
+    auto* lineText = ui.Text(line, "DecriptionText", "", 34.f, true, UiFactory::Centered(layout.Ui("LevelUpLine").size), brown);
+    lineText->wrap = true;
+    line->SetActive(false);
+    eng::SceneObject* list = ui.Rect(&panel->Object(), "ContentNewItem", layout.Ui("LevelUpList"));
+    list->AddComponent<eng::UIGrid>();
+    auto* confirm = ui.Button(&panel->Object(), "ButtonConfirm", "btn_green", layout.Ui("ButtonConfirm"), [] {
+        if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
+        if (ManagerEXP::ins) ManagerEXP::ins->ButtonConfirm();
+    });
+    auto* confirmText = ui.Text(&confirm->Object(), "ContinuaText", "", 32.f, true, UiFactory::Centered(layout.Ui("ButtonConfirm").size), cream);
+    confirmText->outlineColor = brown;
+    confirmText->outlineWidth = 2.5f;
+    dialog->SetActive(false);
+
+    auto* exp = Manager<ManagerEXP>(engine, "ManagerEXP");
+    exp->pointerExp = pointerExp->MakeRef();
+    exp->levelText = RefOf(levelText);
+    exp->DecriptionText = RefOf(lineText);
+    exp->ExperienceText = RefOf(expText);
+    exp->ContentExperience = RefOf(fill);
+    exp->LevelUpImage = RefOf(ribbon);
+    exp->ContinuaImage = RefOf(confirm->GetComponent<eng::UIImage>());
+    exp->LevelUpTitleText = RefOf(title);
+    exp->ContinuaText = RefOf(confirmText);
+    exp->ContentNewItem = list->MakeRef();
+    exp->rectTransform = RefOf(list->GetComponent<eng::UIRect>());
+    exp->Decription = line->MakeRef();
+    exp->LevelUp = dialog->MakeRef();
+}
+
+}  // namespace
+
+void GameScene::Build(eng::Engine& engine, const SceneLayout& layout) {
+    Manager<ManagerData>(engine, "ManagerData");
+    Manager<ManagerAudio>(engine, "ManagerAudio");
+    Manager<AdmobManager>(engine, "AdmobManager");
+    Manager<ManagerGame>(engine, "ManagerGame");
+    BuildCamera(engine, layout);
+    MapGrid* grid = BuildMap(engine, layout);
+    BuildHouse(engine, layout, *grid);
+    Manager<ManagerShop>(engine, "ManagerShop");
+    Manager<ManagerWild>(engine, "ManagerWild");
+    Manager<ManagerTool>(engine, "ManagerTool");
+    BuildHud(engine, layout);
+}
+
+}  // namespace farm

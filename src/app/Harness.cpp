@@ -1,0 +1,320 @@
+#include "app/Harness.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "camera/MainCamera.h"
+#include "camera/MapGrid.h"
+#include "core/ManagerEXP.h"
+#include "core/SaveKeys.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIRect.h"
+#include "engine/UIText.h"
+#include "platform/AdService.h"
+#include "platform/SaveStore.h"
+#include "shell/AdmobManager.h"
+#include "shell/ManagerAudio.h"
+#include "shop/ManagerShop.h"
+#include "tools/ExperienceCoin.h"
+#include "tools/ManagerTool.h"
+#include "tools/Notification.h"
+
+namespace farm {
+
+using nlohmann::json;
+
+namespace {
+
+const char* AudioName(Audio a) {
+    static const char* names[] = {"Click", "Crop", "Harvest", "Seccess", "Select",
+                                  "StartGame", "Fail", "LevelUp", "Magic", "Tap"};
+    const auto i = static_cast<std::size_t>(a);
+    return i < std::size(names) ? names[i] : "?";
+}
+
+bool Visible(const eng::SceneObject& o) { return !o.IsDestroyed() && o.ActiveInHierarchy(); }
+
+}  // namespace
+
+int Harness::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin);
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "farmhold: cannot read script " << path << "\n";
+        return GameApp::kScriptError;
+    }
+    return Run(in);
+}
+
+int Harness::Run(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) {
+            if (s[0] == '#') break;
+            w.push_back(s);
+        }
+        if (w.empty()) continue;
+        try {
+            if (!Execute(w)) return GameApp::kOk;
+        } catch (const ScriptError& e) {
+            std::cerr << "script line " << number << ": " << e.message << "\n";
+            return GameApp::kScriptError;
+        }
+        if (app_.WindowClosed()) break;
+    }
+    app_.Store().Commit();
+    return GameApp::kOk;
+}
+
+void Harness::Frames(int count) {
+    for (int i = 0; i < std::max(1, count); ++i) app_.Frame();
+}
+
+void Harness::Seconds(double seconds) {
+    Frames(static_cast<int>(std::lround(seconds / GameApp::kFrameSeconds)));
+}
+
+float Harness::Number(const std::vector<std::string>& w, std::size_t at) {
+    if (at >= w.size()) throw ScriptError{"'" + w[0] + "' needs more arguments"};
+    try {
+        std::size_t used = 0;
+        const float v = std::stof(w[at], &used);
+        if (used != w[at].size() || !std::isfinite(v)) throw std::invalid_argument("");
+        return v;
+    } catch (const std::exception&) {
+        throw ScriptError{"'" + w[at] + "' is not a number"};
+    }
+}
+
+bool Harness::Pixels(const std::vector<std::string>& w) const { return !w.empty() && w.back() == "px"; }
+
+// World points become pixels once, when the command starts.
+eng::Vec2 Harness::Point(const std::vector<std::string>& w, std::size_t at) {
+    const eng::Vec2 p{Number(w, at), Number(w, at + 1)};
+    if (Pixels(w)) return p;
+    const eng::Camera* cam = app_.Engine().MainCamera();
+    return cam ? cam->WorldToScreen(p) : p;
+}
+
+void Harness::PressButton(const std::string& name, const std::string& arg) {
+    const std::string wanted = arg.empty() ? name : name + "#" + arg;
+    for (auto* button : app_.Engine().FindAll<eng::UIButton>()) {
+        const eng::SceneObject& o = button->Object();
+        if (o.Name() != wanted || !Visible(o)) continue;
+        const eng::Vec2 c = o.GetComponent<eng::UIRect>() ? o.GetComponent<eng::UIRect>()->ScreenRect().Center()
+                                                           : eng::Vec2{};
+        auto& input = app_.Engine().GetInput();
+        input.QueueFingerDown(0, c);
+        Frames(1);
+        input.QueueFingerUp(0, c);
+        Frames(1);
+        return;
+    }
+    throw ScriptError{"no visible button '" + wanted + "'"};
+}
+
+bool Harness::Execute(const std::vector<std::string>& w) {
+    auto& input = app_.Engine().GetInput();
+    const std::string& cmd = w[0];
+    const std::size_t argc = w.size() - 1 - (Pixels(w) ? 1 : 0);
+    auto need = [&](std::size_t n) {
+        if (argc != n) throw ScriptError{"'" + cmd + "' takes " + std::to_string(n) + " arguments"};
+    };
+    if (cmd == "wait") {
+        need(1);
+        const float s = Number(w, 1);
+        if (s < 0) throw ScriptError{"wait needs a duration of 0 or more"};
+        Seconds(s);
+    } else if (cmd == "frames") {
+        need(1);
+        Frames(static_cast<int>(Number(w, 1)));
+    } else if (cmd == "press" || cmd == "move" || cmd == "release") {
+        need(2);
+        const eng::Vec2 p = Point(w, 1);
+        if (cmd == "press") input.QueueFingerDown(0, p);
+        else if (cmd == "move") input.QueueFingerMove(0, p);
+        else input.QueueFingerUp(0, p);
+        Frames(1);
+    } else if (cmd == "tap") {
+        need(2);
+        const eng::Vec2 p = Point(w, 1);
+        input.QueueFingerDown(0, p);
+        Frames(1);
+        input.QueueFingerUp(0, p);
+        Frames(1);
+    } else if (cmd == "hold") {
+        need(3);
+        const eng::Vec2 p = Point(w, 1);
+        input.QueueFingerDown(0, p);
+        Seconds(Number(w, 3));
+        input.QueueFingerUp(0, p);
+        Frames(1);
+    } else if (cmd == "drag") {
+        need(5);
+        const eng::Vec2 a = Point(w, 1);
+        const eng::Vec2 b = Point(w, 3);
+        const int steps = std::max(1, static_cast<int>(std::lround(Number(w, 5) / GameApp::kFrameSeconds)));
+        input.QueueFingerDown(0, a);
+        Frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            input.QueueFingerMove(0, eng::Vec2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(steps)));
+            Frames(1);
+        }
+        input.QueueFingerUp(0, b);
+        Frames(1);
+    } else if (cmd == "touch") {
+        need(4);
+        const int finger = static_cast<int>(Number(w, 1));
+        const eng::Vec2 p = Point(w, 3);
+        if (w[2] == "down") input.QueueFingerDown(finger, p);
+        else if (w[2] == "move") input.QueueFingerMove(finger, p);
+        else if (w[2] == "up") input.QueueFingerUp(finger, p);
+        else throw ScriptError{"touch expects down, move or up"};
+        Frames(1);
+    } else if (cmd == "wheel") {
+        if (argc != 1 && argc != 3) throw ScriptError{"wheel takes STEPS [X Y]"};
+        if (argc == 3) input.QueueMouseMove(Point(w, 2));
+        input.QueueScroll(Number(w, 1));
+        Frames(1);
+    } else if (cmd == "key") {
+        need(1);
+        static const std::pair<const char*, eng::Key> keys[] = {
+            {"back", eng::Key::Back}, {"left", eng::Key::Left}, {"right", eng::Key::Right},
+            {"up", eng::Key::Up},     {"down", eng::Key::Down}, {"f11", eng::Key::Fullscreen}};
+        const auto* k = std::find_if(std::begin(keys), std::end(keys), [&](const auto& p) { return w[1] == p.first; });
+        if (k == std::end(keys)) throw ScriptError{"unknown key '" + w[1] + "'"};
+        input.QueueKey(k->second, true);
+        Frames(1);
+        input.QueueKey(k->second, false);
+        Frames(1);
+    } else if (cmd == "button") {
+        if (argc != 1 && argc != 2) throw ScriptError{"button takes NAME [ARG]"};
+        PressButton(w[1], argc == 2 ? w[2] : "");
+    } else if (cmd == "reward") {
+        need(4);
+        const int coins = static_cast<int>(Number(w, 1));
+        const int exp = static_cast<int>(Number(w, 2));
+        const eng::Vec2 at{Number(w, 3), Number(w, 4)};
+        if (ManagerTool::ins) ManagerTool::ins->RegisterExperienceCoin(coins, exp, {at.x, at.y, 0.f});
+        Frames(1);
+    } else if (cmd == "screenshot") {
+        need(1);
+        Frames(1);
+        if (!app_.Screenshot(w[1])) throw ScriptError{"cannot write screenshot " + w[1]};
+    } else if (cmd == "quit") {
+        app_.Store().Commit();
+        return false;
+    } else if (cmd == "abort") {
+        // As a kill would: nothing of the current frame is committed, no destructor runs.
+        std::cout.flush();
+        _exit(0);
+    } else if (cmd == "dump") {
+        if (argc > 2) throw ScriptError{"dump takes [SECTION [ARG]]"};
+        std::cout << Dump(argc >= 1 ? w[1] : "", argc == 2 ? w[2] : "").dump() << std::endl;
+        Frames(1);
+    } else {
+        throw ScriptError{"unknown command '" + cmd + "'"};
+    }
+    return true;
+}
+
+json Harness::Dump(const std::string& section, const std::string& arg) {
+    if (section.empty()) return DumpSummary();
+    if (section == "ui") return DumpUi();
+    if (section == "store") return DumpStore(arg);
+    if (section == "cells") {
+        json cells = json::array();
+        if (MapGrid::ins)
+            for (const auto& c : MapGrid::ins->AllCenters()) cells.push_back({c.x, c.y});
+        return {{"cells", cells}};
+    }
+    json all = DumpSummary();
+    if (!all.contains(section)) throw ScriptError{"unknown dump section '" + section + "'"};
+    return {{section, all[section]}};
+}
+
+json Harness::DumpSummary() {
+    auto& store = app_.Store();
+    auto& engine = app_.Engine();
+    json j;
+    j["scene"] = engine.SceneName();
+    j["coins"] = store.GetInt(SaveKeys::Coin());
+    j["experience"] = store.GetInt(SaveKeys::Experience());
+    j["level"] = store.GetInt(SaveKeys::Level());
+    j["target"] = store.GetInt(SaveKeys::MaxExpereinceLevel());
+    j["houseStage"] = store.GetInt(SaveKeys::LevelHouse());
+    if (const eng::Camera* cam = engine.MainCamera()) {
+        const eng::Vec3 p = cam->Object().Position();
+        j["camera"] = {{"x", p.x}, {"y", p.y}, {"size", cam->orthographicSize},
+                       {"lock", MainCamera::instance ? MainCamera::instance->camLock : false}};
+    }
+    j["mode"] = ManagerShop::ins ? json(ManagerShop::ins->status) : json(nullptr);
+    json note = nullptr;
+    if (Notification::ins && Notification::ins->NotificationBelow && Visible(*Notification::ins->NotificationBelow) &&
+        Notification::ins->Belowtext)
+        note = Notification::ins->Belowtext->text;
+    j["notification"] = note;
+    json sounds = json::array();
+    if (ManagerAudio::ins)
+        for (Audio a : ManagerAudio::ins->TakePlayed()) sounds.push_back(AudioName(a));
+    j["sounds"] = sounds;
+    j["adverts"] = AdmobManager::Instance ? AdmobManager::Instance->TakeRequests() : 0;
+    json dialogs = json::array();
+    for (auto* canvas : engine.FindAll<eng::Canvas>()) {
+        const eng::SceneObject& o = canvas->Object();
+        if (canvas->sortingOrder < 10 || !Visible(o)) continue;
+        json d = {{"name", o.Name()}};
+        if (o.Name() == "LevelUp" && ManagerEXP::ins) d["entries"] = ManagerEXP::ins->numberItemUnlock;
+        dialogs.push_back(d);
+    }
+    j["dialogs"] = dialogs;
+    j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
+    j["objects"] = json::array();
+    return j;
+}
+
+json Harness::DumpUi() {
+    json list = json::array();
+    for (auto* rect : app_.Engine().FindAll<eng::UIRect>()) {
+        const eng::SceneObject& o = rect->Object();
+        if (!Visible(o)) continue;
+        const auto* text = o.GetComponent<eng::UIText>();
+        const auto* image = o.GetComponent<eng::UIImage>();
+        const auto* button = o.GetComponent<eng::UIButton>();
+        if (!text && !image && !button) continue;
+        const eng::RectF r = rect->ScreenRect();
+        json e = {{"name", o.Name()}, {"rect", {r.x, r.y, r.w, r.h}}};
+        if (text) e["text"] = text->text;
+        if (image) e["sprite"] = image->sprite;
+        if (button) e["button"] = true;
+        list.push_back(e);
+    }
+    return {{"ui", list}};
+}
+
+json Harness::DumpStore(const std::string& prefix) {
+    auto& store = app_.Store();
+    json values = json::object();
+    for (const auto& key : store.Keys()) {
+        if (key.rfind(prefix, 0) != 0) continue;
+        const std::string type = store.TypeOf(key);
+        if (type == "int") values[key] = store.GetInt(key);
+        else if (type == "float") values[key] = store.GetFloat(key);
+        else values[key] = store.GetString(key);
+    }
+    return {{"store", values}};
+}
+
+}  // namespace farm
