@@ -74,7 +74,7 @@ MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout) {
             const bool front = c == grid->columns - 1 || r == grid->rows - 1;
             // A fixed scatter of the grass variants, so the same map looks the same every time.
             const unsigned hash = (static_cast<unsigned>(c) * 73856093u) ^ (static_cast<unsigned>(r) * 19349663u);
-            sr->sprite = front ? edge : sprites[(hash >> 3) % 7 < 5 ? 0 : 1 + (hash >> 7) % (sprites.size() - 1)];
+            sr->sprite = front ? edge : sprites[sprites.size() < 2 || (hash >> 3) % 7 < 5 ? 0 : 1 + (hash >> 7) % (sprites.size() - 1)];
             sr->sortingLayer = "Ground";
             sr->order = c + r;
         }

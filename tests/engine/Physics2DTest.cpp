@@ -271,14 +271,28 @@ TEST_F(Physics2DContacts, DisabledComponentsAndPressCollidersStayOut) {
     EXPECT_EQ(Evaluate(), Log{"Enter b a"});
 }
 
-TEST_F(Physics2DContacts, CallbackDestroyingThePartnerStopsItsStart) {
-    SceneObject* a = Trigger("a", {0, 0}, true);
-    SceneObject* b = Trigger("b", {0.5f, 0}, false);
-    a->GetComponent<Recorder>()->onEnter = [&] { engine.Destroy(b); };
-    EXPECT_EQ(Evaluate(), Log{"Enter a b"});
-    EXPECT_EQ(Evaluate(), Log{"Exit a b"});
-    engine.Step(0.f);
-    EXPECT_EQ(Evaluate(), Log{});
+TEST_F(Physics2DContacts, StartsAreCheckedAgainBeforeEachCall) {
+    struct Case {
+        const char* name;
+        bool destroyPartner;  // else a destroys itself
+        Log second;           // what the next evaluation reports
+    };
+    const Case cases[] = {
+        {"partner destroyed", true, {"Exit a b"}},
+        {"self destroyed", false, {}},
+    };
+    float x = 0.f;  // each case on its own patch of the map
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* a = Trigger("a", {x, 0}, true);
+        SceneObject* b = Trigger("b", {x + 0.5f, 0}, false);
+        x += 10.f;
+        a->GetComponent<Recorder>()->onEnter = [&] { engine.Destroy(c.destroyPartner ? b : a); };
+        EXPECT_EQ(Evaluate(), Log{"Enter a b"});
+        EXPECT_EQ(Evaluate(), c.second);
+        engine.Step(0.f);
+        EXPECT_EQ(Evaluate(), Log{});
+    }
 }
 
 TEST_F(Physics2DContacts, CollidersAddedByACallbackJoinTheNextEvaluation) {
