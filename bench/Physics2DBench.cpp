@@ -26,8 +26,10 @@ struct Field {
         for (int i = 0; i < kColliders; ++i) {
             eng::SceneObject* o = engine.NewObject("c");
             o->SetPosition({at(rng), at(rng), 0.f});
-            if (i % 10 == 3) eng::Collider::AddCircle(*o, 0.4f);
-            else eng::Collider::AddBox(*o, {0.8f, 0.8f});
+            if (i % 10 == 3)
+                eng::Collider::AddCircle(*o, 0.4f);
+            else
+                eng::Collider::AddBox(*o, {0.8f, 0.8f});
             if (i < kBodies) {
                 o->AddComponent<eng::KinematicBody>();
                 movers.push_back(o);
@@ -71,7 +73,8 @@ void BM_RaycastPoint(benchmark::State& state) {
     float t = 0.f;
     for (auto _ : state) {
         t += 0.37f;
-        if (t > 31.f) t -= 31.f;
+        if (t > 31.f)
+            t -= 31.f;
         benchmark::DoNotOptimize(engine.Physics().RaycastPoint({t, 31.f - t}));
     }
 }

@@ -12,7 +12,9 @@ namespace eng {
 
 namespace {
 
-Vec2 Scaled(Vec2 v, Vec2 scale) { return {v.x * scale.x, v.y * scale.y}; }
+Vec2 Scaled(Vec2 v, Vec2 scale) {
+    return {v.x * scale.x, v.y * scale.y};
+}
 
 Collider* AddWith(SceneObject& o, ShapeKind kind, Vec2 offset, ColliderRole role) {
     auto* c = o.AddComponent<Collider>();
@@ -25,7 +27,8 @@ Collider* AddWith(SceneObject& o, ShapeKind kind, Vec2 offset, ColliderRole role
 }  // namespace
 
 Collider::~Collider() {
-    if (added_) GetEngine().Physics().Remove(this);
+    if (added_)
+        GetEngine().Physics().Remove(this);
 }
 
 Collider* Collider::AddBox(SceneObject& o, Vec2 boxSize, Vec2 boxOffset, ColliderRole boxRole) {
@@ -34,7 +37,8 @@ Collider* Collider::AddBox(SceneObject& o, Vec2 boxSize, Vec2 boxOffset, Collide
     return c;
 }
 
-Collider* Collider::AddCircle(SceneObject& o, float circleRadius, Vec2 circleOffset, ColliderRole circleRole) {
+Collider* Collider::AddCircle(SceneObject& o, float circleRadius, Vec2 circleOffset,
+                              ColliderRole circleRole) {
     Collider* c = AddWith(o, ShapeKind::Circle, circleOffset, circleRole);
     c->radius = circleRadius;
     return c;
@@ -72,7 +76,8 @@ WorldShape Collider::Shape() const {
 KinematicBody* Collider::AttachedBody() const {
     for (const SceneObject* o = &Object(); o; o = o->Parent())
         for (const auto& c : o->Components())
-            if (auto* body = dynamic_cast<KinematicBody*>(c.get()); body && body->enabled) return body;
+            if (auto* body = dynamic_cast<KinematicBody*>(c.get()); body && body->enabled)
+                return body;
     return nullptr;
 }
 
@@ -81,10 +86,13 @@ bool Collider::IsLive() const {
     return !Object().IsDestroyed() && enabled && Object().ActiveInHierarchy();
 }
 
-const std::string& Collider::Tag() const { return Object().tag; }
+const std::string& Collider::Tag() const {
+    return Object().tag;
+}
 
 void Collider::Register() {
-    if (added_) return;
+    if (added_)
+        return;
     GetEngine().Physics().Add(this);
     added_ = true;
 }

@@ -33,11 +33,13 @@ Aabb BoundsOf(const WorldShape& s) {
             return {s.center.x - s.halfSize.x, s.center.y - s.halfSize.y, s.center.x + s.halfSize.x,
                     s.center.y + s.halfSize.y};
         case ShapeKind::Circle:
-            return {s.center.x - s.radius, s.center.y - s.radius, s.center.x + s.radius, s.center.y + s.radius};
+            return {s.center.x - s.radius, s.center.y - s.radius, s.center.x + s.radius,
+                    s.center.y + s.radius};
         case ShapeKind::Polygon:
             break;
     }
-    if (s.points.empty()) return {s.center.x, s.center.y, s.center.x, s.center.y};
+    if (s.points.empty())
+        return {s.center.x, s.center.y, s.center.x, s.center.y};
     Aabb b{s.points[0].x, s.points[0].y, s.points[0].x, s.points[0].y};
     for (Vec2 p : s.points) {
         b.minX = std::min(b.minX, p.x);
@@ -66,7 +68,9 @@ std::array<Vec2, 4> BoxCorners(const WorldShape& s) {
             Vec2{c.x - h.x, c.y + h.y}};
 }
 
-double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double Cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
+}
 
 double SignedArea2(PolyView p) {
     double a = 0.0;
@@ -79,7 +83,9 @@ double SignedArea2(PolyView p) {
 }
 
 // Degenerate polygons (fewer than three points or no area) have no inside and overlap nothing.
-bool HasArea(PolyView p) { return p.n >= 3 && std::fabs(SignedArea2(p)) > 1e-12; }
+bool HasArea(PolyView p) {
+    return p.n >= 3 && std::fabs(SignedArea2(p)) > 1e-12;
+}
 
 void Project(PolyView p, double ax, double ay, double& lo, double& hi) {
     lo = std::numeric_limits<double>::max();
@@ -99,19 +105,22 @@ bool SeparatedByEdgesOf(PolyView edges, PolyView a, PolyView b) {
         const double ex = double(v.x) - u.x;
         const double ey = double(v.y) - u.y;
         const double len = std::sqrt(ex * ex + ey * ey);
-        if (len < 1e-12) continue;
+        if (len < 1e-12)
+            continue;
         const double ax = -ey / len;
         const double ay = ex / len;
         double aLo = 0, aHi = 0, bLo = 0, bHi = 0;
         Project(a, ax, ay, aLo, aHi);
         Project(b, ax, ay, bLo, bHi);
-        if (std::min(aHi, bHi) - std::max(aLo, bLo) <= kEpsilon) return true;
+        if (std::min(aHi, bHi) - std::max(aLo, bLo) <= kEpsilon)
+            return true;
     }
     return false;
 }
 
 bool PolygonsOverlap(PolyView a, PolyView b) {
-    if (!HasArea(a) || !HasArea(b)) return false;
+    if (!HasArea(a) || !HasArea(b))
+        return false;
     return !SeparatedByEdgesOf(a, a, b) && !SeparatedByEdgesOf(b, a, b);
 }
 
@@ -128,18 +137,21 @@ double SegmentDistance(double px, double py, Vec2 a, Vec2 b) {
 
 // Inside (boundary included) for either winding.
 bool PolygonContains(PolyView p, double px, double py) {
-    if (!HasArea(p)) return false;
+    if (!HasArea(p))
+        return false;
     const double sign = SignedArea2(p) > 0 ? 1.0 : -1.0;
     for (std::size_t i = 0; i < p.n; ++i) {
         const Vec2 u = p[i];
         const Vec2 v = p[(i + 1) % p.n];
-        if (sign * Cross(double(v.x) - u.x, double(v.y) - u.y, px - u.x, py - u.y) < 0.0) return false;
+        if (sign * Cross(double(v.x) - u.x, double(v.y) - u.y, px - u.x, py - u.y) < 0.0)
+            return false;
     }
     return true;
 }
 
 bool CirclePolygonOverlap(Vec2 center, double r, PolyView p) {
-    if (!HasArea(p)) return false;
+    if (!HasArea(p))
+        return false;
     double nearest = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < p.n; ++i)
         nearest = std::min(nearest, SegmentDistance(center.x, center.y, p[i], p[(i + 1) % p.n]));
@@ -199,6 +211,7 @@ struct Physics2D::Impl {
         Collider* other;
         std::uint64_t mineSerial, otherSerial;
         EventState state = EventState::Waiting;
+        std::uint64_t mineSequence = 0, otherSequence = 0;  // of the objects, for the delivery order
     };
     struct Rec {
         Collider* collider;
@@ -209,7 +222,7 @@ struct Physics2D::Impl {
     };
 
     Engine& engine;
-    std::vector<Entry> entries;                             // unordered: removal swaps with the last
+    std::vector<Entry> entries;                              // unordered: removal swaps with the last
     std::unordered_map<const Collider*, std::size_t> index;  // collider -> position in entries
     std::uint64_t nextSerial = 1;
     std::vector<Pair> pairs;  // sorted by (lo, hi)
@@ -243,10 +256,14 @@ struct Physics2D::Impl {
         targets.reserve(mine.Object().Components().size());
         for (const auto& c : mine.Object().Components()) targets.push_back(c.get());
         for (Component* t : targets) {
-            if (!stillDue()) return;
-            if (!t->enabled) continue;
-            if (enter) t->OnTriggerEnter(mine, other);
-            else t->OnTriggerExit(mine, other);
+            if (!stillDue())
+                return;
+            if (!t->enabled)
+                continue;
+            if (enter)
+                t->OnTriggerEnter(mine, other);
+            else
+                t->OnTriggerExit(mine, other);
             engine.FlushRestores();
         }
     }
@@ -260,8 +277,10 @@ void Physics2D::Impl::Collect() {
     recCount = 0;
     for (const Entry& e : entries) {
         Collider* c = e.collider;
-        if (c->role != ColliderRole::Trigger || !c->IsLive()) continue;
-        if (recs.size() <= recCount) recs.emplace_back();
+        if (c->role != ColliderRole::Trigger || !c->IsLive())
+            continue;
+        if (recs.size() <= recCount)
+            recs.emplace_back();
         Rec& r = recs[recCount++];
         r.collider = c;
         r.serial = e.serial;
@@ -306,13 +325,16 @@ void Physics2D::Impl::FindOverlaps() {
     bodies.clear();
     oversized.clear();
     for (std::uint32_t i = 0; i < recCount; ++i)
-        if (recs[i].body) bodies.push_back(i);
-    if (bodies.empty()) return;
+        if (recs[i].body)
+            bodies.push_back(i);
+    if (bodies.empty())
+        return;
 
     std::size_t entryCount = 0;
     for (std::uint32_t i : bodies) {
         const CellRange r = CellsOf(recs[i].box);
-        if (!r.tooLarge) entryCount += std::size_t((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1));
+        if (!r.tooLarge)
+            entryCount += std::size_t((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1));
     }
     std::size_t bucketCount = 16;
     while (bucketCount < entryCount * 2) bucketCount *= 2;
@@ -322,7 +344,8 @@ void Physics2D::Impl::FindOverlaps() {
     bucketStart.assign(bucketCount + 1, 0);
     for (std::uint32_t i : bodies) {
         const CellRange r = CellsOf(recs[i].box);
-        if (r.tooLarge) continue;
+        if (r.tooLarge)
+            continue;
         for (long y = r.y0; y <= r.y1; ++y)
             for (long x = r.x0; x <= r.x1; ++x) ++bucketStart[(CellHash(x, y) & mask) + 1];
     }
@@ -343,12 +366,16 @@ void Physics2D::Impl::FindOverlaps() {
     for (std::uint32_t i = 0; i < recCount; ++i) {
         const Rec& a = recs[i];
         auto consider = [&](std::uint32_t j) {
-            if (j == i || stamp[j] == i) return;
+            if (j == i || stamp[j] == i)
+                return;
             stamp[j] = i;
             const Rec& b = recs[j];
-            if (a.body == b.body) return;
-            if (a.body && j < i) return;
-            if (!BoundsTouch(a.box, b.box) || !Overlap(a.shape, b.shape)) return;
+            if (a.body == b.body)
+                return;
+            if (a.body && j < i)
+                return;
+            if (!BoundsTouch(a.box, b.box) || !Overlap(a.shape, b.shape))
+                return;
             const bool aFirst = a.serial < b.serial;
             const Rec& lo = aFirst ? a : b;
             const Rec& hi = aFirst ? b : a;
@@ -362,7 +389,8 @@ void Physics2D::Impl::FindOverlaps() {
         for (long y = r.y0; y <= r.y1; ++y)
             for (long x = r.x0; x <= r.x1; ++x) {
                 const std::uint32_t bucket = CellHash(x, y) & mask;
-                for (std::uint32_t k = bucketStart[bucket]; k < bucketStart[bucket + 1]; ++k) consider(cellEntries[k]);
+                for (std::uint32_t k = bucketStart[bucket]; k < bucketStart[bucket + 1]; ++k)
+                    consider(cellEntries[k]);
             }
         for (std::uint32_t j : oversized) consider(j);
     }
@@ -372,14 +400,20 @@ void Physics2D::Impl::FindOverlaps() {
 
 void Physics2D::Impl::Dispatch(std::size_t k) {
     const Event ev = pending[k];
-    if (ev.state != EventState::Waiting) return;
-    if (!Registered(ev.mine, ev.mineSerial) || !Registered(ev.other, ev.otherSerial)) return;
-    if (!ev.mine->IsLive()) return;
+    if (ev.state != EventState::Waiting)
+        return;
+    if (!Registered(ev.mine, ev.mineSerial) || !Registered(ev.other, ev.otherSerial))
+        return;
+    if (!ev.mine->IsLive())
+        return;
     if (ev.enter) {
-        if (!ev.other->IsLive()) return;
+        if (!ev.other->IsLive())
+            return;
         const bool mineIsLo = ev.mineSerial < ev.otherSerial;
-        Pair* p = mineIsLo ? FindPair(ev.mineSerial, ev.otherSerial) : FindPair(ev.otherSerial, ev.mineSerial);
-        if (!p) return;
+        Pair* p =
+            mineIsLo ? FindPair(ev.mineSerial, ev.otherSerial) : FindPair(ev.otherSerial, ev.mineSerial);
+        if (!p)
+            return;
         (mineIsLo ? p->enteredA : p->enteredB) = true;
     }
     pending[k].state = EventState::Running;
@@ -397,7 +431,8 @@ Physics2D::Physics2D(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 Physics2D::~Physics2D() = default;
 
 void Physics2D::Add(Collider* c) {
-    if (!c || impl_->index.count(c)) return;
+    if (!c || impl_->index.count(c))
+        return;
     impl_->index[c] = impl_->entries.size();
     impl_->entries.push_back({c, impl_->nextSerial++});
 }
@@ -405,7 +440,8 @@ void Physics2D::Add(Collider* c) {
 void Physics2D::Remove(Collider* c) {
     Impl& m = *impl_;
     auto it = m.index.find(c);
-    if (it == m.index.end()) return;
+    if (it == m.index.end())
+        return;
     const std::size_t slot = it->second;
     const std::uint64_t serial = m.entries[slot].serial;
     m.index.erase(it);
@@ -419,34 +455,41 @@ void Physics2D::Remove(Collider* c) {
     // hears nothing. Nothing here touches c's object, which may be half torn down.
     std::vector<Hit> partners;
     for (Impl::Event& ev : m.pending) {
-        if (ev.state == Impl::EventState::Done) continue;
+        if (ev.state == Impl::EventState::Done)
+            continue;
         const bool mine = ev.mine == c && ev.mineSerial == serial;
         const bool other = ev.other == c && ev.otherSerial == serial;
-        if (!mine && !other) continue;
+        if (!mine && !other)
+            continue;
         // An end still waiting for its turn is delivered with the others below.
-        if (other && !ev.enter && ev.state == Impl::EventState::Waiting) partners.push_back({ev.mine, ev.mineSerial});
+        if (other && !ev.enter && ev.state == Impl::EventState::Waiting)
+            partners.push_back({ev.mine, ev.mineSerial});
         ev.state = Impl::EventState::Done;
     }
     auto kept = std::remove_if(m.pairs.begin(), m.pairs.end(), [&](const Impl::Pair& p) {
         if (p.lo == serial && p.a == c) {
-            if (p.enteredB) partners.push_back({p.b, p.hi});
+            if (p.enteredB)
+                partners.push_back({p.b, p.hi});
             return true;
         }
         if (p.hi == serial && p.b == c) {
-            if (p.enteredA) partners.push_back({p.a, p.lo});
+            if (p.enteredA)
+                partners.push_back({p.a, p.lo});
             return true;
         }
         return false;
     });
     m.pairs.erase(kept, m.pairs.end());
 
-    std::erase_if(partners, [&](const Hit& h) { return !m.Registered(h.collider, h.serial) || !h.collider->IsLive(); });
+    std::erase_if(partners,
+                  [&](const Hit& h) { return !m.Registered(h.collider, h.serial) || !h.collider->IsLive(); });
     std::sort(partners.begin(), partners.end(), [](const Hit& p, const Hit& q) {
         return std::make_pair(p.collider->Object().Sequence(), p.serial) <
                std::make_pair(q.collider->Object().Sequence(), q.serial);
     });
     for (const Hit& h : partners) {
-        if (!m.Registered(h.collider, h.serial) || !h.collider->IsLive()) continue;
+        if (!m.Registered(h.collider, h.serial) || !h.collider->IsLive())
+            continue;
         m.Send(*h.collider, *c, false,
                [&] { return m.Registered(h.collider, h.serial) && h.collider->IsLive(); });
     }
@@ -454,7 +497,8 @@ void Physics2D::Remove(Collider* c) {
 
 void Physics2D::EvaluateContacts() {
     Impl& m = *impl_;
-    if (m.evaluating) return;  // a callback stepping the engine again must not restart the delivery
+    if (m.evaluating)
+        return;  // a callback stepping the engine again must not restart the delivery
     m.evaluating = true;
     m.Collect();
     m.FindOverlaps();
@@ -465,21 +509,25 @@ void Physics2D::EvaluateContacts() {
     next.reserve(m.found.size());
     std::vector<Impl::Event> events;
     auto startEvents = [&](const Impl::Pair& p) {
-        if (!p.enteredA) events.push_back({true, p.a, p.b, p.lo, p.hi});
-        if (!p.enteredB) events.push_back({true, p.b, p.a, p.hi, p.lo});
+        if (!p.enteredA)
+            events.push_back({true, p.a, p.b, p.lo, p.hi});
+        if (!p.enteredB)
+            events.push_back({true, p.b, p.a, p.hi, p.lo});
     };
     std::size_t i = 0, j = 0;
     while (i < m.pairs.size() || j < m.found.size()) {
-        const bool takeOld = j == m.found.size() ||
-                             (i < m.pairs.size() && std::tie(m.pairs[i].lo, m.pairs[i].hi) <
-                                                        std::tie(m.found[j].lo, m.found[j].hi));
-        const bool takeNew = i == m.pairs.size() ||
-                             (j < m.found.size() && std::tie(m.found[j].lo, m.found[j].hi) <
-                                                        std::tie(m.pairs[i].lo, m.pairs[i].hi));
+        const bool takeOld =
+            j == m.found.size() || (i < m.pairs.size() && std::tie(m.pairs[i].lo, m.pairs[i].hi) <
+                                                              std::tie(m.found[j].lo, m.found[j].hi));
+        const bool takeNew =
+            i == m.pairs.size() || (j < m.found.size() && std::tie(m.found[j].lo, m.found[j].hi) <
+                                                              std::tie(m.pairs[i].lo, m.pairs[i].hi));
         if (takeOld) {
             const Impl::Pair& p = m.pairs[i++];
-            if (p.enteredA) events.push_back({false, p.a, p.b, p.lo, p.hi});
-            if (p.enteredB) events.push_back({false, p.b, p.a, p.hi, p.lo});
+            if (p.enteredA)
+                events.push_back({false, p.a, p.b, p.lo, p.hi});
+            if (p.enteredB)
+                events.push_back({false, p.b, p.a, p.hi, p.lo});
         } else if (takeNew) {
             next.push_back(m.found[j++]);
             startEvents(next.back());
@@ -492,12 +540,14 @@ void Physics2D::EvaluateContacts() {
     m.pairs = std::move(next);
 
     // Ends before starts; each side in the order its objects were created, then its colliders.
-    auto key = [](const Impl::Event& e) {
-        return std::make_tuple(!e.enter ? 0 : 1, e.mine->Object().Sequence(), e.mineSerial,
-                               e.other->Object().Sequence(), e.otherSerial);
-    };
-    std::sort(events.begin(), events.end(),
-              [&](const Impl::Event& p, const Impl::Event& q) { return key(p) < key(q); });
+    for (Impl::Event& e : events) {
+        e.mineSequence = e.mine->Object().Sequence();
+        e.otherSequence = e.other->Object().Sequence();
+    }
+    std::sort(events.begin(), events.end(), [](const Impl::Event& p, const Impl::Event& q) {
+        return std::make_tuple(p.enter, p.mineSequence, p.mineSerial, p.otherSequence, p.otherSerial) <
+               std::make_tuple(q.enter, q.mineSequence, q.mineSerial, q.otherSequence, q.otherSerial);
+    });
     m.pending = std::move(events);
     for (std::size_t k = 0; k < m.pending.size(); ++k) m.Dispatch(k);
     m.pending.clear();
@@ -510,7 +560,8 @@ Collider* Physics2D::RaycastPoint(Vec2 world) const {
     std::uint64_t bestSerial = 0;
     for (const Impl::Entry& e : impl_->entries) {
         Collider* c = e.collider;
-        if (c->role != ColliderRole::Press || !c->IsLive() || !Contains(c->Shape(), world)) continue;
+        if (c->role != ColliderRole::Press || !c->IsLive() || !Contains(c->Shape(), world))
+            continue;
         const SortKey k = SortKeyOf(c->Object());
         // Higher key wins; between colliders of one object the first added does.
         if (!best || bestKey < k || (!(k < bestKey) && e.serial < bestSerial)) {
@@ -527,9 +578,11 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
     const Aabb box = BoundsOf(shape);
     for (const Impl::Entry& e : impl_->entries) {
         Collider* c = e.collider;
-        if (c->role != ColliderRole::Trigger || !c->IsLive() || c->Tag() != tag) continue;
+        if (c->role != ColliderRole::Trigger || !c->IsLive() || c->Tag() != tag)
+            continue;
         const WorldShape s = c->Shape();
-        if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s)) hits.push_back({c, e.serial});
+        if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s))
+            hits.push_back({c, e.serial});
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) {
         return std::make_pair(p.collider->Object().Sequence(), p.serial) <
@@ -541,21 +594,28 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
     return out;
 }
 
-std::size_t Physics2D::ContactCount() const { return impl_->pairs.size(); }
+std::size_t Physics2D::ContactCount() const {
+    return impl_->pairs.size();
+}
 
 bool Physics2D::Overlap(const WorldShape& a, const WorldShape& b) {
-    if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box) return BoxesOverlap(a, b);
-    if (a.kind == ShapeKind::Circle && b.kind == ShapeKind::Circle) return CirclesOverlap(a, b);
+    if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box)
+        return BoxesOverlap(a, b);
+    if (a.kind == ShapeKind::Circle && b.kind == ShapeKind::Circle)
+        return CirclesOverlap(a, b);
     std::array<Vec2, 4> ca{}, cb{};
-    if (a.kind == ShapeKind::Circle) return CirclePolygonOverlap(a.center, a.radius, ViewOf(b, cb));
-    if (b.kind == ShapeKind::Circle) return CirclePolygonOverlap(b.center, b.radius, ViewOf(a, ca));
+    if (a.kind == ShapeKind::Circle)
+        return CirclePolygonOverlap(a.center, a.radius, ViewOf(b, cb));
+    if (b.kind == ShapeKind::Circle)
+        return CirclePolygonOverlap(b.center, b.radius, ViewOf(a, ca));
     return PolygonsOverlap(ViewOf(a, ca), ViewOf(b, cb));
 }
 
 bool Physics2D::Contains(const WorldShape& s, Vec2 point) {
     switch (s.kind) {
         case ShapeKind::Box:
-            return std::fabs(point.x - s.center.x) <= s.halfSize.x && std::fabs(point.y - s.center.y) <= s.halfSize.y;
+            return std::fabs(point.x - s.center.x) <= s.halfSize.x &&
+                   std::fabs(point.y - s.center.y) <= s.halfSize.y;
         case ShapeKind::Circle: {
             const float dx = point.x - s.center.x;
             const float dy = point.y - s.center.y;

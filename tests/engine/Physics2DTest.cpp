@@ -138,17 +138,18 @@ TEST(Physics2DShapes, CircleAndPolygonFollowScale) {
 
 /// Writes "Enter a b" / "Exit a b" with the names of mine's and other's objects.
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
     void OnTriggerEnter(Collider& mine, Collider& other) override {
         Write("Enter", mine, other);
-        if (onEnter) onEnter();
+        if (onEnter)
+            onEnter();
     }
     void OnTriggerExit(Collider& mine, Collider& other) override { Write("Exit", mine, other); }
     /// Runs after each start is logged, to act from inside the delivery.
     std::function<void()> onEnter;
 
-private:
+  private:
     void Write(const char* what, Collider& mine, Collider& other) {
         log_->push_back(std::string(what) + " " + mine.Object().Name() + " " + other.Object().Name());
     }
@@ -156,12 +157,13 @@ private:
 };
 
 class Physics2DContacts : public ::testing::Test {
-protected:
+  protected:
     SceneObject* Trigger(const std::string& name, Vec2 at, bool body, SceneObject* parent = nullptr) {
         SceneObject* o = engine.NewObject(name, parent);
         o->SetPosition(at);
         Collider::AddBox(*o, {1, 1});
-        if (body) o->AddComponent<KinematicBody>();
+        if (body)
+            o->AddComponent<KinematicBody>();
         o->AddComponent<Recorder>(&log);
         return o;
     }
@@ -197,8 +199,8 @@ TEST_F(Physics2DContacts, StartAndEndReportOnceToBothSidesInCreationOrder) {
 
     // Ends come before starts, so a mover stepping from one neighbour to the next never counts both.
     mover->SetPosition({5, 5, 0});
-    EXPECT_EQ(Evaluate(), (Log{"Exit c mover", "Exit mover c", "Exit mover b", "Exit b mover", "Enter mover far",
-                               "Enter far mover"}));
+    EXPECT_EQ(Evaluate(), (Log{"Exit c mover", "Exit mover c", "Exit mover b", "Exit b mover",
+                               "Enter mover far", "Enter far mover"}));
     EXPECT_EQ(Evaluate(), Log{});
     mover->SetPosition({20, 20, 0});
     EXPECT_EQ(Evaluate(), (Log{"Exit mover far", "Exit far mover"}));
@@ -300,7 +302,8 @@ TEST_F(Physics2DContacts, CollidersAddedByACallbackJoinTheNextEvaluation) {
     Trigger("b", {0.5f, 0}, false);
     bool added = false;
     a->GetComponent<Recorder>()->onEnter = [&] {
-        if (added) return;
+        if (added)
+            return;
         added = true;
         Trigger("late", {-0.5f, 0}, false);
     };
@@ -327,7 +330,8 @@ TEST(Physics2DQueries, RaycastPicksTopmostLivePressCollider) {
     auto press = [&](const std::string& name, const char* layer) {
         SceneObject* o = engine.NewObject(name);
         Collider::AddBox(*o, {2, 2}, {}, ColliderRole::Press);
-        if (layer) o->AddComponent<SpriteRenderer>()->sortingLayer = layer;
+        if (layer)
+            o->AddComponent<SpriteRenderer>()->sortingLayer = layer;
         return o;
     };
     press("ground", "Ground");

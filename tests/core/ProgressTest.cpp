@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "camera/MainCamera.h"
+#include "core/ManagerCoin.h"
+#include "core/ManagerEXP.h"
+#include "core/ManagerHouse.h"
+#include "core/SaveKeys.h"
+#include "engine/UIText.h"
+#include "support/FarmFixture.h"
+
+namespace farm {
+namespace {
+
+class ProgressTest : public test::FarmFixture {
+protected:
+    ManagerEXP& exp() { return *ManagerEXP::ins; }
+    int Int(const std::string& key) { return store().GetInt(key); }
+    bool DialogOpen() { return exp().LevelUp && exp().LevelUp->ActiveInHierarchy(); }
+};
+
+TEST_F(ProgressTest, NewGameStoresItsStartingValuesAndShowsThem) {
+    Frames(1);
+    EXPECT_EQ(Int(SaveKeys::Coin()), 200);
+    EXPECT_EQ(Int(SaveKeys::Experience()), 0);
+    EXPECT_EQ(Int(SaveKeys::Level()), 0);
+    EXPECT_EQ(Int(SaveKeys::MaxExpereinceLevel()), 30);
+    EXPECT_EQ(Int(SaveKeys::LevelHouse()), 0);
+    EXPECT_EQ(Int(SaveKeys::StatusAudio()), 0);
+    EXPECT_EQ(ManagerCoin::ins->coinText->text, "200");
+    EXPECT_EQ(exp().levelText->text, "1");
+    EXPECT_EQ(exp().ExperienceText->text, "0/30");
+    EXPECT_FALSE(DialogOpen());
+}
+
+TEST_F(ProgressTest, OneLevelPerCreditAndTheSurplusWaits) {
+    const int t1 = exp().experienceLevel[1];
+    exp().ReceiveExp(30 + t1 + 20);  // enough for two levels
+    EXPECT_EQ(exp().level(), 1);
+    EXPECT_EQ(exp().experience(), t1 + 20);
+    EXPECT_EQ(exp().maxExpereinceLevel(), t1);
+    EXPECT_EQ(exp().ExperienceText->text, std::to_string(t1 + 20) + "/" + std::to_string(t1));
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_TRUE(MainCamera::instance->camLock);
+    exp().ReceiveExp(0);
+    EXPECT_EQ(exp().level(), 2);
+    EXPECT_EQ(exp().experience(), 20);
+    EXPECT_EQ(exp().levelText->text, "3");
+}
+
+TEST_F(ProgressTest, FromLevelTwentyEachTargetGrowsByAFifth) {
+    store().SetInt(SaveKeys::Level(), 19);
+    store().SetInt(SaveKeys::MaxExpereinceLevel(), 1000);
+    exp().ReceiveExp(1000);
+    EXPECT_EQ(exp().level(), 20);
+    EXPECT_EQ(exp().maxExpereinceLevel(), 1200);
+    exp().ReceiveExp(1200);
+    exp().ReceiveExp(1440);
+    exp().ReceiveExp(1728);
+    EXPECT_EQ(exp().maxExpereinceLevel(), 2073);
+}
+
+TEST_F(ProgressTest, DialogShowsTheLineOnlyWhenNothingUnlocks) {
+    exp().ReceiveExp(30);
+    ASSERT_TRUE(exp().Decription->ActiveSelf());
+    EXPECT_EQ(exp().DecriptionText->text, "Congratulations, you've reached level 2");
+    exp().ButtonConfirm();
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_FALSE(MainCamera::instance->camLock);
+
+    for (int i = 0; i < 6; ++i) exp().RegisterUnlockItem("seed_corn");
+    EXPECT_EQ(exp().numberItemUnlock, 6);
+    EXPECT_FLOAT_EQ(exp().rectTransform->size.y, 140.f + 2 * 140.f);
+    exp().ShowLevelUp();
+    EXPECT_FALSE(exp().Decription->ActiveSelf());
+    exp().ButtonConfirm();
+    EXPECT_EQ(exp().numberItemUnlock, 0);
+    EXPECT_FLOAT_EQ(exp().rectTransform->size.y, 140.f);
+    exp().ShowLevelUp();
+    EXPECT_TRUE(exp().Decription->ActiveSelf());
+}
+
+TEST_F(ProgressTest, VietnameseLineHasNoSpaceBeforeTheNumber) {
+    device.SetVietnamese(true);
+    exp().ReceiveExp(30);
+    EXPECT_EQ(exp().DecriptionText->text, "Xin chúc mừng, bạn đã đạt cấp độ2");
+}
+
+// Regression: matching the stage level by equality skipped a stage for good when two levels arrived
+// before one confirm.
+TEST_F(ProgressTest, HouseReachesAStageWhoseLevelWasPassedBeforeTheConfirm) {
+    auto& house = *ManagerHouse::ins;
+    const int stage1 = house.levelHouse[1];
+    store().SetInt(SaveKeys::Level(), stage1 + 1);
+    house.CheckUpdate(stage1 + 1);
+    EXPECT_EQ(house.LevelHouseNow, 1);
+    EXPECT_EQ(Int(SaveKeys::LevelHouse()), 1);
+    EXPECT_EQ(house.spHouse->sprite, house.sprHouse[1]);
+    house.CheckUpdate(stage1 + 1);  // one stage per confirm, and only when its level is reached
+    EXPECT_EQ(house.LevelHouseNow, 1);
+    house.LevelHouseNow = static_cast<int>(house.sprHouse.size()) - 1;
+    house.CheckUpdate(1000);
+    EXPECT_EQ(house.LevelHouseNow, static_cast<int>(house.sprHouse.size()) - 1);
+}
+
+// Regression: out-of-range saved values indexed past the tables; a non-positive target levelled up on
+// every credit.
+TEST_F(ProgressTest, DamagedProgressValuesAreClampedAndLogged) {
+    store().SetInt(SaveKeys::Level(), -5);
+    store().SetInt(SaveKeys::MaxExpereinceLevel(), 0);
+    store().SetInt(SaveKeys::LevelHouse(), 99);
+    Restart();
+    EXPECT_EQ(exp().level(), 0);
+    EXPECT_EQ(exp().maxExpereinceLevel(), 30);
+    EXPECT_EQ(ManagerHouse::ins->LevelHouseNow, static_cast<int>(ManagerHouse::ins->sprHouse.size()) - 1);
+    exp().ReceiveExp(5);
+    EXPECT_EQ(exp().level(), 0);
+    EXPECT_GE(device.LogLines().size(), 3u);
+}
+
+TEST_F(ProgressTest, CoinsArePlainAndNeverOverflow) {
+    auto& coins = *ManagerCoin::ins;
+    EXPECT_TRUE(coins.CheckCoin(200));
+    EXPECT_FALSE(coins.CheckCoin(201));
+    coins.MinusCoin(250);
+    EXPECT_EQ(coins.coin(), -50);
+    EXPECT_EQ(coins.coinText->text, "-50");
+    store().SetInt(SaveKeys::Coin(), INT32_MAX - 1);
+    coins.ReceiveCoin(10);
+    EXPECT_EQ(coins.coin(), INT32_MAX);
+}
+
+}  // namespace
+}  // namespace farm
