@@ -15,7 +15,7 @@ void ManagerGame::Restore() {
     auto& device = Device(*this);
     for (int i = 0; i < kCloudsAtStart; ++i) {
         const bool right = device.RandomRange(0, 2) == 0;
-        const eng::Vec3 at(device.RandomRange(minX * 0.25f, maxX * 0.25f), device.RandomRange(-6.f, 6.f), 0.f);
+        const eng::Vec3 at(device.RandomRange(-8.f, 8.f), device.RandomRange(-4.f, 5.f), 0.f);
         GetEngine().Instantiate(right ? CloudRight : CloudLeft, &Object(), at);
     }
     StartRoutine(CreateCloud());
