@@ -1,5 +1,9 @@
 #include "app/FarmTemplates.h"
 
+#include "app/CameraSceneBuilder.h"
+#include "app/ObjectsSceneBuilder.h"
+#include "app/ShopSceneBuilder.h"
+#include "app/ToolsSceneBuilder.h"
 #include "app/UiFactory.h"
 #include "core/Cloud.h"
 #include "engine/ParticleBurst.h"
@@ -128,6 +132,10 @@ void FarmTemplates::RegisterAll(eng::Engine& engine, const SceneLayout& layout) 
     RegisterGrowthSparkle(engine);
     RegisterUnlockEntry(engine, layout, "NewItemVNS", "MỚI");
     RegisterUnlockEntry(engine, layout, "NewItemENG", "NEW");
+    CameraSceneBuilder::RegisterTemplates(engine, layout);
+    ObjectsSceneBuilder::RegisterTemplates(engine, layout);
+    ToolsSceneBuilder::RegisterTemplates(engine, layout);
+    ShopSceneBuilder::RegisterTemplates(engine, layout);
 }
 
 }  // namespace farm

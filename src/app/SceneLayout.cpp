@@ -2,7 +2,10 @@
 
 namespace farm {
 
-SceneLayout SceneLayout::Load(const std::string& path) { return SceneLayout(DataFile::Load(path)); }
+SceneLayout SceneLayout::Load(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return SceneLayout(DataFile::Load(path), slash == std::string::npos ? "." : path.substr(0, slash));
+}
 
 eng::Vec2 SceneLayout::Vec(const DataFile::Node& node) {
     if (node.Size() != 2) node.Fail("expected two numbers");

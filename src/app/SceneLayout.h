@@ -27,10 +27,13 @@ public:
     static eng::Vec2 Vec(const DataFile::Node& node);
     eng::Vec2 Vec(const std::string& section, const std::string& key) const { return Vec(At(section).At(key)); }
     UiRectSpec Ui(const std::string& name) const;
+    /// The folder the layout file lives in, where the other parts of the scene keep their own layout files.
+    const std::string& Directory() const { return directory_; }
 
 private:
-    explicit SceneLayout(DataFile file) : file_(std::move(file)) {}
+    SceneLayout(DataFile file, std::string directory) : file_(std::move(file)), directory_(std::move(directory)) {}
     DataFile file_;
+    std::string directory_;
 };
 
 }  // namespace farm

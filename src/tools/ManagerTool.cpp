@@ -57,4 +57,20 @@ void ManagerTool::RegisterEatOne(int quantity, const std::string& spr, eng::Vec3
 
 void ManagerTool::RegisterTreeGrow(eng::Vec3 target) { GetEngine().Instantiate(TreeGrowPrefabs, nullptr, target); }
 
+void ManagerTool::DisableTool() {}
+void ManagerTool::HideClock() {}
+void ManagerTool::RegisterPresentTool(eng::SceneObject*) {}
+void ManagerTool::RegisterShowClock(int, int, int, int, const std::string&, eng::Vec2) {}
+void ManagerTool::ShowClockCrop(int, int) {}
+void ManagerTool::ShowClockTree(int, int) {}
+void ManagerTool::ShowClockBread(int, int, int) {}
+void ManagerTool::OpenToolCrops(eng::Vec2) {}
+void ManagerTool::HideToolCrops() {}
+void ManagerTool::AppearToolCrops() {}
+void ManagerTool::ShowToolCage(int, eng::Vec3) {}
+void ManagerTool::ShowToolAnimal(int, eng::Vec3) {}
+void ManagerTool::HideToolAnimal() {}
+void ManagerTool::RegisterTimeMove(eng::Vec3) {}
+void ManagerTool::CloseTimeMove() {}
+
 }  // namespace farm

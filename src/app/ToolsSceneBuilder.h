@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/SceneLayout.h"
+#include "engine/Engine.h"
+
+namespace farm {
+
+/// The tools part of the farm scene: its templates and its scene objects.
+class ToolsSceneBuilder {
+public:
+    static void RegisterTemplates(eng::Engine& engine, const SceneLayout& layout);
+    static void Build(eng::Engine& engine, const SceneLayout& layout);
+};
+
+}  // namespace farm
