@@ -79,7 +79,8 @@ TEST_F(CloudTest, CloudIsRemovedInTheFirstFramePastItsBound) {
         const bool right = std::string(name) == "CloudRight";
         auto* o = engine->Instantiate(name, nullptr, {right ? 40.9f : -39.9f, 0.f, 0.f});
         ASSERT_NE(o, nullptr);
-        auto* cloud = o->GetComponent<Cloud>();
+        const Cloud& c = *o->GetComponent<Cloud>();
+        const float minX = c.minX, maxX = c.maxX, step = c.speed * kFrame;
         auto ref = o->MakeRef();
         int frames = 0;
         while (ref && frames < 10000) {
@@ -87,9 +88,9 @@ TEST_F(CloudTest, CloudIsRemovedInTheFirstFramePastItsBound) {
             Frames(1);
             ++frames;
             if (ref) {
-                EXPECT_TRUE(right ? o->Position().x <= cloud->maxX : o->Position().x >= cloud->minX) << name;
+                EXPECT_TRUE(right ? o->Position().x <= maxX : o->Position().x >= minX) << name;
             } else {
-                EXPECT_TRUE(right ? x + cloud->speed * kFrame > cloud->maxX : x - cloud->speed * kFrame < cloud->minX);
+                EXPECT_TRUE(right ? x + step > maxX : x - step < minX);
             }
         }
         EXPECT_FALSE(ref) << name;
