@@ -115,7 +115,13 @@ int GameApp::Start() {
         std::cerr << "Farmhold: no scene named '" << options_.scene << "'\n";
         return kUsage;
     }
-    engine_->LoadSceneNow(options_.scene);
+    try {
+        // Scene data is checked as the scene is built (lists longer than their catalogs, layout faults).
+        engine_->LoadSceneNow(options_.scene);
+    } catch (const DataError& e) {
+        std::cerr << "Farmhold cannot start: " << e.what() << "\n";
+        return kDataError;
+    }
     store_->Commit();
     return kOk;
 }

@@ -63,9 +63,11 @@ public:
     // Keys of our own, added beside the original schema (docs/save-format.md).
     /// Coins and experience still flying to the counters; credited at the next start if never arrived.
     static std::string FlightCoinPending() { return "FlightCoinPending"; }
+    /// Experience still flying to the bar; credited at the next start if never arrived.
     static std::string FlightExpPending() { return "FlightExpPending"; }
-    /// Epoch seconds of a countdown's last save, beside its folded clock value ("TimeLast..." keys).
-    /// prefix is the countdown's "TimeLast..." prefix: "TimeLastField", "TimeLastTree", "TimeLastAnimal".
+    /// Epoch seconds of a countdown's last save, beside its folded clock value. timeLastKey is the full
+    /// "TimeLast..." key (EpochOf("TimeLastField012") is "EpochTimeLastField012"). Stored as a string of
+    /// whole decimal seconds: a 32-bit int ends in 2038 and a 32-bit float cannot hold seconds.
     static std::string EpochOf(const std::string& timeLastKey) { return "Epoch" + timeLastKey; }
 
     /// prefix followed by the decimal indices.
