@@ -107,3 +107,23 @@ TEST(FoundationPlay, BrokenDataFileStopsTheStartNamingIt) {
 
 }  // namespace
 }  // namespace farm
+
+namespace farm {
+namespace {
+
+TEST(FoundationPlay, OpensInARealWindowUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    std::ofstream(dir.path() + "/script.txt") << "wait 0.5\ndump\nquit\n";
+    // The GL driver keeps allocations to process exit, which the leak checker would report.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER= xvfb-run -a '" + std::string(FH_FARMHOLD_EXE) +
+                            "' --data-dir '" + dir.path() + "' --script '" + dir.path() + "/script.txt' >'" +
+                            dir.path() + "/out.txt' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream out(dir.path() + "/out.txt");
+    std::string all((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("\"scene\":\"Game\""), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace farm
