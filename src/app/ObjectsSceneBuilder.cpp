@@ -1,9 +1,177 @@
 #include "app/ObjectsSceneBuilder.h"
 
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "core/CatalogRecords.h"
+#include "engine/Collider.h"
+#include "engine/SpriteRenderer.h"
+#include "objects/Decorate.h"
+#include "objects/Field.h"
+#include "objects/ManagerBreed.h"
+#include "objects/ManagerCrop.h"
+#include "objects/ManagerDecorate.h"
+#include "objects/ManagerTree.h"
+
 namespace farm {
 
-void ObjectsSceneBuilder::RegisterTemplates(eng::Engine&, const SceneLayout&) {}
+namespace {
 
-void ObjectsSceneBuilder::Build(eng::Engine&, const SceneLayout&) {}
+struct ObjectsLayout {
+    eng::Vec2 footprint{1.28f, 0.64f};
+    float footScale = 0.9f;
+    std::string soilSprite = "field_soil";
+    int soilOrder = 0;
+    int cropOrder = 1;
+    float pressScale = 1.f;
+    float seedScale = 0.8f;
+    int decorateOrder = 2;
+    float pressInset = 0.12f;
+    std::string artFolder;
+    std::set<std::string> notMirrored;
+};
+
+ObjectsLayout LoadLayout(const SceneLayout& scene) {
+    const std::string dir = scene.Directory();
+    const SceneLayout file = SceneLayout::Load(dir + "/objects.json");
+    ObjectsLayout l;
+    l.footprint = file.Vec(file.Root().At("footprint"));
+    l.footScale = file.Root().Float("footScale");
+    const auto field = file.At("field");
+    l.soilSprite = field.String("soilSprite");
+    l.soilOrder = field.Int("soilOrder");
+    l.cropOrder = field.Int("cropOrder");
+    l.pressScale = field.Float("pressScale");
+    l.seedScale = field.Float("seedScale");
+    const auto dcr = file.At("decorate");
+    l.decorateOrder = dcr.Int("order");
+    l.pressInset = dcr.Float("pressInset");
+    l.artFolder = dir + "/" + dcr.String("artFolder");
+    for (const auto& n : dcr.Array("notMirrored")) l.notMirrored.insert(n.String());
+    return l;
+}
+
+std::vector<eng::Vec2> Diamond(eng::Vec2 size, float scale) {
+    const float hx = size.x * 0.5f * scale;
+    const float hy = size.y * 0.5f * scale;
+    return {{-hx, 0.f}, {0.f, hy}, {hx, 0.f}, {0.f, -hy}};
+}
+
+eng::SpriteRenderer* AddSprite(eng::SceneObject& o, const std::string& sprite, int order) {
+    auto* r = o.AddComponent<eng::SpriteRenderer>();
+    r->sprite = sprite;
+    r->order = order;
+    return r;
+}
+
+/// The art's size in world units (100 px a unit) and its pivot from the top left, so a press box can
+/// cover what is drawn. Art that cannot be read gets one cell.
+struct ArtBox {
+    eng::Vec2 size{1.28f, 1.28f};
+    eng::Vec2 pivot{0.5f, 0.75f};
+};
+
+ArtBox ReadArt(const std::string& folder, const std::string& sprite) {
+    ArtBox box;
+    std::ifstream svg(folder + "/" + sprite + ".svg");
+    std::string head(400, '\0');
+    svg.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::smatch m;
+    if (std::regex_search(head, m, std::regex(R"(width="([0-9.]+)\"\s+height="([0-9.]+)\")")))
+        box.size = {std::stof(m[1].str()) / 100.f, std::stof(m[2].str()) / 100.f};
+    std::ifstream pivots(folder + "/pivots_decor.json");
+    std::stringstream all;
+    all << pivots.rdbuf();
+    const std::string text = all.str();
+    if (std::regex_search(text, m, std::regex("\"" + sprite + R"(\"\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])")))
+        box.pivot = {std::stof(m[1].str()), std::stof(m[2].str())};
+    return box;
+}
+
+template <class T>
+eng::Ref<T> RefOf(T* c) {
+    return c->RefTo(c);
+}
+
+void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::string& name, int idField) {
+    engine.RegisterTemplate(name, [&engine, l, idField](eng::SceneObject& root) {
+        root.tag = "Field";
+        auto* soil = AddSprite(root, l.soilSprite, 0);
+        auto* press = eng::Collider::AddPolygon(root, Diamond(l.footprint, l.pressScale), {}, eng::ColliderRole::Press);
+        eng::Collider::AddPolygon(root, Diamond(l.footprint, l.seedScale));
+        auto* field = root.AddComponent<Field>();
+        field->idField = idField;
+        eng::SceneObject* crop = engine.NewObject("Crop", &root);
+        auto* cropSprite = AddSprite(*crop, "", 0);
+        eng::SceneObject* shadow = engine.NewObject("Shadow", &root);
+        eng::SceneObject* foot = engine.NewObject("Foot", shadow);
+        foot->tag = "Foot";
+        eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
+        foot->AddComponent<FootField>()->fiel = RefOf(field);
+        field->Shadow = shadow->MakeRef();
+        field->sprCrop = RefOf(cropSprite);
+        field->orderPro = {{l.soilOrder, {RefOf(soil)}}, {l.cropOrder, {RefOf(cropSprite)}}};
+        field->collider2Ds = {RefOf(press)};
+    });
+}
+
+void RegisterDecorate(eng::Engine& engine, const ObjectsLayout& l, const std::string& name, int idDCR,
+                      const std::string& sprite, bool mirrored) {
+    const ArtBox art = ReadArt(l.artFolder, sprite);
+    engine.RegisterTemplate(name, [&engine, l, idDCR, sprite, mirrored, art](eng::SceneObject& root) {
+        root.tag = "Decorate";
+        auto* sr = AddSprite(root, sprite, 0);
+        // The art hangs from its pivot at the object's position; the press box covers it, a little inset.
+        const eng::Vec2 size{std::max(0.2f, art.size.x - 2.f * l.pressInset),
+                             std::max(0.2f, art.size.y - 2.f * l.pressInset)};
+        const eng::Vec2 centre{(0.5f - art.pivot.x) * art.size.x, (art.pivot.y - 0.5f) * art.size.y};
+        auto* press = eng::Collider::AddBox(root, size, centre, eng::ColliderRole::Press);
+        auto* dcr = root.AddComponent<Decorate>();
+        dcr->idDCR = idDCR;
+        dcr->blRotation = mirrored;
+        eng::SceneObject* foot = engine.NewObject("Foot", &root);
+        foot->tag = "Foot";
+        eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
+        foot->AddComponent<DecorateFoot>()->decorate = RefOf(dcr);
+        dcr->orderPro = {{l.decorateOrder, {RefOf(sr)}}};
+        dcr->collider2Ds = {RefOf(press)};
+    });
+}
+
+template <class T>
+void BuildRegistry(eng::Engine& engine, const std::string& name, bool perKindParents) {
+    eng::SceneObject* o = engine.NewObject(name);
+    auto* registry = o->AddComponent<T>();
+    if (!perKindParents) return;
+    for (int k = 0; k < registry->KindCount(); ++k)
+        registry->parents.push_back(engine.NewObject(name + "_" + std::to_string(k), o)->MakeRef());
+}
+
+}  // namespace
+
+void ObjectsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout& layout) {
+    const ObjectsLayout l = LoadLayout(layout);
+    const Catalogs* catalogs = engine.Service<Catalogs>();
+    if (!catalogs) return;
+    for (std::size_t k = 0; k < catalogs->fields.Data.size(); ++k)
+        RegisterField(engine, l, catalogs->fields.Data[k].fieldPrefab, static_cast<int>(k));
+    const std::string prefix = "Decorate_";
+    for (std::size_t k = 0; k < catalogs->decorates.Data.size(); ++k) {
+        const auto& d = catalogs->decorates.Data[k];
+        const std::string id =
+            d.decoratePrefabs.rfind(prefix, 0) == 0 ? d.decoratePrefabs.substr(prefix.size()) : d.decoratePrefabs;
+        RegisterDecorate(engine, l, d.decoratePrefabs, static_cast<int>(k), d.iconStore, !l.notMirrored.count(id));
+    }
+}
+
+void ObjectsSceneBuilder::Build(eng::Engine& engine, const SceneLayout&) {
+    BuildRegistry<ManagerCrop>(engine, "ManagerCrop", false);
+    BuildRegistry<ManagerTree>(engine, "ManagerTree", true);
+    BuildRegistry<ManagerBreed>(engine, "ManagerBreed", true);
+    BuildRegistry<ManagerDecorate>(engine, "ManagerDecorate", true);
+}
 
 }  // namespace farm

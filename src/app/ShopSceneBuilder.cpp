@@ -1,13 +1,317 @@
 #include "app/ShopSceneBuilder.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/UiFactory.h"
+#include "core/CatalogLoader.h"
+#include "core/CatalogRecords.h"
+#include "engine/Animator.h"
+#include "engine/Collider.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIGrid.h"
+#include "platform/DeviceServices.h"
+#include "shop/GuideHand.h"
 #include "shop/ManagerShop.h"
+#include "shop/Review.h"
+#include "shop/ReviewFoot.h"
 
 namespace farm {
 
-void ShopSceneBuilder::RegisterTemplates(eng::Engine&, const SceneLayout&) {}
+namespace {
 
-void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout&) {
-    engine.NewObject("ManagerShop")->AddComponent<ManagerShop>();
+const eng::Color kCream{1.f, 0.97f, 0.88f, 1.f};
+const eng::Color kBrown{0.36f, 0.22f, 0.08f, 1.f};
+
+SceneLayout LoadShop(const SceneLayout& layout) { return SceneLayout::Load(layout.Directory() + "/shop.json"); }
+
+template <class T>
+eng::Ref<T> RefOf(T* component) {
+    return component ? component->RefTo(component) : eng::Ref<T>();
+}
+
+std::vector<eng::Vec2> Diamond(eng::Vec2 size) {
+    const float w = size.x * 0.5f;
+    const float h = size.y * 0.5f;
+    return {{0.f, h}, {w, 0.f}, {0.f, -h}, {-w, 0.f}};
+}
+
+struct PreviewLook {
+    std::string sprite;
+    eng::Vec2 foot;
+    float footScale = 1.f;
+    int order = 0;
+};
+
+void RegisterPreview(eng::Engine& engine, const std::string& name, const PreviewLook& look) {
+    engine.RegisterTemplate(name, [&engine, look](eng::SceneObject& root) {
+        auto* review = root.AddComponent<Review>();
+        // The preview gets no body when it starts moving, so it carries one: its foot reports contacts
+        // while it stands and while it is dragged.
+        root.AddComponent<eng::KinematicBody>();
+        auto* sr = root.AddComponent<eng::SpriteRenderer>();
+        sr->sprite = look.sprite;
+        sr->sortingLayer = "Default";
+        auto* press = eng::Collider::AddPolygon(root, Diamond(look.foot), {}, eng::ColliderRole::Press);
+        review->move.orderPro.push_back({look.order, {RefOf(sr)}});
+        review->move.collider2Ds.push_back(RefOf(press));
+        eng::SceneObject* foot = engine.NewObject("Foot", &root);
+        foot->tag = "Foot";
+        // A little inside the cell, so that neighbours that share an edge never touch.
+        auto* footCollider = eng::Collider::AddPolygon(*foot, Diamond(look.foot * look.footScale));
+        foot->AddComponent<ReviewFoot>()->review = RefOf(review);
+        review->foot = RefOf(footCollider);
+    });
+}
+
+/// The catalog a market list indexes, for the check that the list is not longer.
+struct ListCheck {
+    const char* catalogFile;
+    std::size_t catalogSize;
+};
+
+ListCheck CatalogOfKind(const Catalogs& c, int kind) {
+    switch (kind) {
+        case kKindField: return {"fields.json", c.fields.Data.size()};
+        case kKindPen: return {"cages.json", c.cages.Data.size()};
+        case kKindFood: return {"foods.json", c.foods.Data.size()};
+        case kKindTree: return {"trees.json", c.trees.Data.size()};
+        case kKindDecoration: return {"decorates.json", c.decorates.Data.size()};
+        default: return {"seeds.json", c.seeds.Data.size()};
+    }
+}
+
+std::vector<std::string> EntryNames(const Catalogs& catalogs, const DataFile::Node& list, int kind) {
+    const ListCheck check = CatalogOfKind(catalogs, kind);
+    CatalogLoader::RequireLength(check.catalogFile,
+                                 "Data (the market list " + list.FileName() + ": " + list.Path() + " has " +
+                                     std::to_string(list.Size()) + ")",
+                                 check.catalogSize, list.Size());
+    std::vector<std::string> names;
+    for (const auto& n : list.Array()) names.push_back(n.String());
+    return names;
+}
+
+std::string Label(const DataFile::Node& pair, bool vietnamese) {
+    if (pair.Size() != 2) pair.Fail("expected the Vietnamese and the English text");
+    return pair.At(vietnamese ? std::size_t{0} : std::size_t{1}).String();
+}
+
+eng::UIText* Outlined(eng::UIText* t, float width) {
+    t->outlineColor = kBrown;
+    t->outlineWidth = width;
+    return t;
+}
+
+/// A full-screen dim backdrop: a modal panel takes every press on the screen.
+void Backdrop(UiFactory& ui, eng::SceneObject* canvas) {
+    auto* dim = ui.Stretch(canvas, "Dim")->AddComponent<eng::UIImage>();
+    dim->sprite = "panel_dim";
+    dim->raycastTarget = true;
+}
+
+template <class F>
+std::function<void()> Call(F f) {
+    return [f] {
+        if (ManagerShop::ins) f(*ManagerShop::ins);
+    };
+}
+
+void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
+    UiFactory ui(engine);
+    eng::SceneObject* hud = ui.Canvas("ShopHUD", shop.At("canvasOrder").Int("hud"));
+
+    auto* open = ui.Button(hud, "ButtonOpenShop", "btn_round", shop.Ui("ButtonOpenShop"),
+                           Call([](ManagerShop& s) { s.ButtonOpenShop(); }));
+    ui.Image(&open->Object(), "ShopIcon", "icon_market", UiFactory::Centered(shop.Ui("ButtonOpenShop").size * 0.7f))
+        ->preserveAspect = true;
+    m.ShopButton = open->Object().MakeRef();
+
+    auto* mode = ui.Button(hud, "ButtonDelete", "btn_round", shop.Ui("ButtonDelete"),
+                           Call([](ManagerShop& s) { s.ButtonDelete(); }));
+    auto* modeFace =
+        ui.Image(&mode->Object(), "DeleteButtonImage", m.sprButtonCar, UiFactory::Centered(shop.Ui("ButtonDelete").size * 0.66f));
+    modeFace->preserveAspect = true;
+    m.DeleteButtonImage = RefOf(modeFace);
+
+    auto* slot = ui.Image(hud, "ItemBuy", "slot", shop.Ui("ItemBuy"));
+    auto* item = ui.Image(&slot->Object(), "ItemBuyImage", "", UiFactory::Centered(shop.Ui("ItemBuy").size * 0.75f));
+    item->preserveAspect = true;
+    m.ItemBuyImage = RefOf(item);
+
+    // The hint: a hand over the mode button, shown while the animator runs.
+    const UiRectSpec handSpec = shop.Ui("HintHand");
+    eng::SceneObject* guide = ui.Rect(hud, "AniGuide", {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}});
+    auto* animator = guide->AddComponent<eng::Animator>();
+    auto* hand = ui.Image(hud, "HintHand", "hint_hand", handSpec);
+    hand->preserveAspect = true;
+    auto* guideHand = guide->AddComponent<GuideHand>();
+    guideHand->animator = RefOf(animator);
+    guideHand->hand = hand->Object().MakeRef();
+    guideHand->swing = SceneLayout::Vec(shop.At("hint").At("swing"));
+    guideHand->rate = shop.At("hint").Float("rate");
+    hand->Object().SetActive(false);
+    m.AniGuide = RefOf(animator);
+
+    // Coin packs are not sold yet: the control exists for its binding but stays hidden.
+    auto* iap = ui.Button(hud, "ButtonOpenIAP", "btn_round", shop.Ui("ButtonOpenIAP"),
+                          Call([](ManagerShop& s) { s.ButtonOpenIAP(); }));
+    iap->Object().SetActive(false);
+}
+
+void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* content,
+                  const std::vector<std::string>& names, std::vector<DetailProduct>& entries) {
+    const std::string locked = shop.Root().String("lockedIcon");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int id = static_cast<int>(i);
+        auto* button = ui.Button(content, "ButtonBuy#" + std::to_string(id), "entry_card_locked",
+                                 UiFactory::Centered({150.f, 148.f}),
+                                 Call([id](ManagerShop& s) { s.ButtonBuy(id); }));
+        eng::SceneObject* card = &button->Object();
+        auto* icon = ui.Image(card, "IconImage", locked, shop.Ui("EntryIcon"));
+        icon->preserveAspect = true;
+        auto* name = ui.Text(card, "NameText", names[i], 18.f, true, shop.Ui("EntryName"), kBrown);
+        auto* tag = ui.Image(card, "PriceTag", "price_tag", shop.Ui("EntryPrice"));
+        auto* price = Outlined(ui.Text(&tag->Object(), "CoinText", "", 20.f, true,
+                                       UiFactory::Centered(shop.Ui("EntryPrice").size), kCream),
+                               1.5f);
+        DetailProduct e;
+        e.Name = names[i];
+        e.CoinText = RefOf(price);
+        e.IconImage = RefOf(icon);
+        e.NameText = RefOf(name);
+        e.CardImage = RefOf(card->GetComponent<eng::UIImage>());
+        entries.push_back(e);
+    }
+}
+
+void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& catalogs, bool vi, ManagerShop& m) {
+    UiFactory ui(engine);
+    eng::SceneObject* market = ui.Canvas("Market", shop.At("canvasOrder").Int("market"));
+    Backdrop(ui, market);
+    auto* panel = ui.Image(market, "MarketPanel", "market_panel", shop.Ui("MarketPanel"), true);
+    eng::SceneObject* p = &panel->Object();
+    m.TitleShopText = RefOf(Outlined(ui.Text(p, "TitleShopText", "", 44.f, true, shop.Ui("MarketTitle"), kCream), 3.f));
+    ui.Button(p, "ButtonCloseShop", "btn_close", shop.Ui("ButtonCloseShop"),
+              Call([](ManagerShop& s) { s.ButtonCloseShop(); }));
+
+    const auto tabs = shop.At("tabs");
+    if (tabs.Size() < 1 || tabs.Size() > kKindDecoration) tabs.Fail("needs 1 to 4 tabs: tab n sells kind n");
+    const std::string on = shop.At("tabSprites").String("selected");
+    const std::string off = shop.At("tabSprites").String("unselected");
+    const float step = shop.Root().Float("tabStep");
+    const auto grid = shop.At("grid");
+    std::vector<DetailProduct>* lists[] = {&m.ProCages, &m.ProFoods, &m.ProTrees, &m.ProDCRs};
+    for (std::size_t t = 0; t < tabs.Size(); ++t) {
+        const int n = static_cast<int>(t) + 1;
+        const auto tab = tabs.At(t);
+        UiRectSpec spec = shop.Ui("Tab");
+        spec.position.x += step * static_cast<float>(t);
+        auto* button = ui.Button(p, "ButtonKind#" + std::to_string(n), off, spec,
+                                 Call([n](ManagerShop& s) { s.ButtonKind(n); }));
+        Outlined(ui.Text(&button->Object(), "KindLabel", Label(tab.At("label"), vi), 28.f, true,
+                         UiFactory::Centered(spec.size), kCream),
+                 2.f);
+        m.KindButtonImage.push_back(RefOf(button->GetComponent<eng::UIImage>()));
+        m.KindButtonSpriteBlack.push_back(off);
+        m.KindButtonSpriteSelect.push_back(on);
+
+        eng::SceneObject* content = ui.Rect(p, "Kind" + std::to_string(n), shop.Ui("TabContent"));
+        auto* layoutGrid = content->AddComponent<eng::UIGrid>();
+        layoutGrid->cellSize = SceneLayout::Vec(grid.At("cell"));
+        layoutGrid->spacing = SceneLayout::Vec(grid.At("spacing"));
+        layoutGrid->columns = grid.At("columns").IntInRange(1, 20);
+        BuildEntries(ui, shop, content, EntryNames(catalogs, tab.At("entries"), n), *lists[t]);
+        layoutGrid->Arrange();
+        m.Kind.push_back(content->MakeRef());
+    }
+    market->SetActive(false);
+    m.Shop = market->MakeRef();
+}
+
+void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
+    UiFactory ui(engine);
+    eng::SceneObject* dialog = ui.Canvas("BuyFood", shop.At("canvasOrder").Int("food"));
+    Backdrop(ui, dialog);
+    auto* panel = ui.Image(dialog, "FoodPanel", "dialog_panel", shop.Ui("FoodPanel"), true);
+    eng::SceneObject* p = &panel->Object();
+    m.NameFoodsText = RefOf(ui.Text(p, "NameFoodsText", "", 36.f, true, shop.Ui("FoodName"), kBrown));
+    auto* icon = ui.Image(p, "ItemFoodsImage", "", shop.Ui("FoodIcon"));
+    icon->preserveAspect = true;
+    m.ItemFoodsImage = RefOf(icon);
+    auto* minus = ui.Button(p, "ButtonMinusFoods", "btn_round", shop.Ui("ButtonMinusFoods"),
+                            Call([](ManagerShop& s) { s.ButtonMinusFoods(); }));
+    Outlined(ui.Text(&minus->Object(), "MinusLabel", "-", 48.f, true,
+                     UiFactory::Centered(shop.Ui("ButtonMinusFoods").size), kCream),
+             2.f);
+    m.AmountFoodsBuyText = RefOf(ui.Text(p, "AmountFoodsBuyText", "1", 44.f, true, shop.Ui("FoodAmount"), kBrown));
+    auto* plus = ui.Button(p, "ButtonAddFoods", "btn_round", shop.Ui("ButtonAddFoods"),
+                           Call([](ManagerShop& s) { s.ButtonAddFoods(); }));
+    ui.Image(&plus->Object(), "PlusIcon", "icon_plus", UiFactory::Centered(shop.Ui("ButtonAddFoods").size * 0.6f))
+        ->preserveAspect = true;
+    ui.Image(p, "FoodCoinIcon", "hud_coin", shop.Ui("FoodCoinIcon"))->preserveAspect = true;
+    m.CoinBuyFoodsText = RefOf(ui.Text(p, "CoinBuyFoodsText", "", 36.f, true, shop.Ui("FoodCoin"), kBrown));
+    auto* back = ui.Button(p, "ButtonDisAgreeBuyFoods", "btn_red", shop.Ui("ButtonDisAgreeBuyFoods"),
+                           Call([](ManagerShop& s) { s.ButtonDisAgreeBuyFoods(); }));
+    m.ButtonDeagreeText = RefOf(Outlined(ui.Text(&back->Object(), "ButtonDeagreeText", "", 30.f, true,
+                                                 UiFactory::Centered(shop.Ui("ButtonDisAgreeBuyFoods").size), kCream),
+                                         2.f));
+    auto* agree = ui.Button(p, "ButtonAgreeBuyFoods", "btn_green", shop.Ui("ButtonAgreeBuyFoods"),
+                            Call([](ManagerShop& s) { s.ButtonAgreeBuyFoods(); }));
+    m.ButtonAgreeText = RefOf(Outlined(ui.Text(&agree->Object(), "ButtonAgreeText", "", 30.f, true,
+                                               UiFactory::Centered(shop.Ui("ButtonAgreeBuyFoods").size), kCream),
+                                       2.f));
+    dialog->SetActive(false);
+    m.BuyFood = dialog->MakeRef();
+}
+
+}  // namespace
+
+void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout& layout) {
+    const Catalogs* catalogs = engine.Service<Catalogs>();
+    if (!catalogs) return;
+    const SceneLayout shop = LoadShop(layout);
+    const auto preview = shop.At("preview");
+    PreviewLook look;
+    look.foot = SceneLayout::Vec(preview.At("foot"));
+    look.footScale = preview.Float("footScale");
+    look.order = preview.Int("order");
+    std::set<std::string> done;
+    for (const auto& field : catalogs->fields.Data) {
+        if (field.fieldRewiew.empty() || !done.insert(field.fieldRewiew).second) continue;
+        look.sprite = preview.String("fieldSprite");
+        RegisterPreview(engine, field.fieldRewiew, look);
+    }
+    // Trees and pens have no previews until their families exist: buying them places nothing.
+    for (const auto& d : catalogs->decorates.Data) {
+        if (d.decoratePreview.empty() || !done.insert(d.decoratePreview).second) continue;
+        look.sprite = d.iconStore + preview.String("decorateSpriteSuffix");
+        RegisterPreview(engine, d.decoratePreview, look);
+    }
+}
+
+void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
+    const SceneLayout shop = LoadShop(layout);
+    const Catalogs* catalogs = engine.Service<Catalogs>();
+    if (!catalogs) throw DataError("shop.json: the catalogs are not loaded");
+    plat::DeviceServices* device = engine.Service<plat::DeviceServices>();
+    const bool vi = device && device->SystemLanguageIsVietnamese();
+
+    auto* m = engine.NewObject("ManagerShop")->AddComponent<ManagerShop>();
+    for (const auto& name : EntryNames(*catalogs, shop.At("fieldEntries"), kKindField)) {
+        DetailProduct e;
+        e.Name = name;
+        m->ProField.push_back(e);
+    }
+    for (const auto& name : EntryNames(*catalogs, shop.At("seedEntries"), kKindSeed)) {
+        DetailSeeds e;
+        e.Name = name;
+        m->ProSeeds.push_back(e);
+    }
+    BuildHud(engine, shop, *m);
+    BuildMarket(engine, shop, *catalogs, vi, *m);
+    BuildFoodDialog(engine, shop, *m);
 }
 
 }  // namespace farm

@@ -22,7 +22,8 @@ float PointerTravel::WorldDistance(const eng::Engine&, eng::Vec2 screenPixels) c
 }
 
 float PointerTravel::WorldDistance(eng::Vec2 screenPixels) const {
-    if (!active_) return 0.f;
+    if (!active_)
+        return 0.f;
     return eng::Vec2::Distance(screenPixels, pressPixels_) / pressPixelsPerUnit_;
 }
 

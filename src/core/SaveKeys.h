@@ -70,6 +70,26 @@ public:
     /// whole decimal seconds: a 32-bit int ends in 2038 and a 32-bit float cannot hold seconds.
     static std::string EpochOf(const std::string& timeLastKey) { return "Epoch" + timeLastKey; }
 
+    /// Builds confirmed but not finished, one record per slot n; "PendingBuildKind" + n marks a live record.
+    /// Slots below PendingBuildSlots are scanned at start; the build resumes and is refunded if its place
+    /// was taken meanwhile.
+    static std::string PendingBuildSlots() { return "PendingBuildSlots"; }
+    /// Product kind (int).
+    static std::string PendingBuildKind(int n) { return Join("PendingBuildKind", n); }
+    /// Catalog index (int).
+    static std::string PendingBuildId(int n) { return Join("PendingBuildId", n); }
+    /// Place on the map (floats).
+    static std::string PendingBuildX(int n) { return Join("PendingBuildX", n); }
+    static std::string PendingBuildY(int n) { return Join("PendingBuildY", n); }
+    /// Coins taken at the confirming tap (int).
+    static std::string PendingBuildCoin(int n) { return Join("PendingBuildCoin", n); }
+    /// Whole build time in seconds (int).
+    static std::string PendingBuildTime(int n) { return Join("PendingBuildTime", n); }
+    /// Seconds left at the last save (float).
+    static std::string PendingBuildLeft(int n) { return Join("PendingBuildLeft", n); }
+    /// Epoch seconds of the last save (string, decimal seconds with three decimals).
+    static std::string PendingBuildEpoch(int n) { return Join("PendingBuildEpoch", n); }
+
     /// prefix followed by the decimal indices.
     static std::string Join(const std::string& prefix, int a) { return prefix + std::to_string(a); }
     static std::string Join(const std::string& prefix, int a, int b) {

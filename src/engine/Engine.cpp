@@ -108,7 +108,8 @@ void Engine::RunFirstPasses(SceneObject& object) {
 
 void Engine::Activate(SceneObject& root) {
     ForEachDepthFirst(root, [this](SceneObject& o) {
-        if (o.IsDestroyed() || o.wasActive_ || !o.ActiveInHierarchy()) return;
+        // An object still being built gets its passes when its build ends.
+        if (o.building_ || o.IsDestroyed() || o.wasActive_ || !o.ActiveInHierarchy()) return;
         o.wasActive_ = true;
         RunFirstPasses(o);
     });
@@ -118,6 +119,10 @@ void Engine::Deactivate(SceneObject& root) {
     ForEachDepthFirst(root, [this](SceneObject& o) {
         if (!o.wasActive_ || o.ActiveInHierarchy()) return;
         o.wasActive_ = false;
+        // The gesture ends for it here, even if it is shown again before the next frame.
+        if (pressed_.get() == &o) pressed_ = nullptr;
+        if (pressedBackground_ && backgroundTarget_ && &backgroundTarget_->Object() == &o)
+            pressedBackground_ = false;
         for (auto& c : o.components_) {
             routines_->StopAll(*c);
             if (c->registered_) c->OnDeactivated();
@@ -216,7 +221,7 @@ void Engine::ReplaceScene(const std::string& name) {
     if (onCommit) onCommit();
     for (auto* root : Roots())
         if (!root->persistent) Destroy(root);
-    restoreQueue_.clear();
+    // Pending second passes stay queued: those of persistent objects still have to run.
     pressed_ = nullptr;
     pressedBackground_ = false;
     pressFinger_ = -1;

@@ -59,6 +59,8 @@ public:
     std::vector<T*> FindAll() const {
         std::vector<T*> out;
         for (auto* root : Roots()) root->GetComponentsInChildren(out);
+        // A destroyed child stays in its live parent's list until the frame ends.
+        std::erase_if(out, [](const T* t) { return t->Object().IsDestroyed(); });
         return out;
     }
 

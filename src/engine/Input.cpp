@@ -40,7 +40,13 @@ void Input::BeginFrame() {
         switch (e.kind) {
             case EventKind::Down: {
                 auto it = find(e.id);
-                if (it == touches_.end()) touches_.push_back({e.id, TouchPhase::Began, e.position, {}});
+                if (it == touches_.end()) {
+                    touches_.push_back({e.id, TouchPhase::Began, e.position, {}});
+                } else if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) {
+                    // Lifted and pressed again between two frames: the new press starts next frame.
+                    deferred.assign(queue_.begin() + static_cast<std::ptrdiff_t>(i), queue_.end());
+                    i = queue_.size();
+                }
                 break;
             }
             case EventKind::Move: {

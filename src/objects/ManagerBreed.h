@@ -1,24 +1,42 @@
 #pragma once
 
-#include "engine/Component.h"
+#include <string>
+#include <vector>
+
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Vec2.h"
+#include "objects/ObjectRegistry.h"
 
 namespace farm {
 
 /// The registry of placed pens: serial numbers, freed serials, and the saved objects it re-creates.
-class ManagerBreed : public eng::Component {
+class ManagerBreed : public ObjectRegistry {
 public:
     static eng::Ref<ManagerBreed> ins;
 
+    /// Number of pen kinds.
+    static constexpr int numberBreed = 9;
+    /// Serials issued so far, per kind.
+    const std::vector<int>& numberBreedNow = now_;
+    /// Freed serials waiting for reuse, per kind.
+    const std::vector<int>& numberBreedDel = del_;
+    /// Scene parent of each kind's pens.
+    std::vector<eng::Ref<eng::SceneObject>>& parentBreed = parents;
+
+    ManagerBreed() : ObjectRegistry("Breed", numberBreed) {}
+
     void Register() override;
-    void Restore() override;
 
     /// A bought pen whose build wait has finished: creates it at target with a new serial.
     void RegisterCreeteBreed(int idBreed, eng::Vec2 target, eng::SceneObject* review);
     /// A pen removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object);
+
+protected:
+    std::string TemplateOf(int k) const override;
+    int CatalogSize() const override;
+    eng::SceneObject* SerialHolder(eng::SceneObject& copy) const override;
 };
 
 }  // namespace farm

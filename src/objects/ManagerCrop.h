@@ -1,24 +1,39 @@
 #pragma once
 
-#include "engine/Component.h"
+#include <string>
+#include <vector>
+
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Vec2.h"
+#include "objects/ObjectRegistry.h"
 
 namespace farm {
 
-/// The registry of placed crops: serial numbers, freed serials, and the saved objects it re-creates.
-class ManagerCrop : public eng::Component {
+/// The registry of placed crop fields: serial numbers, freed serials, and the saved objects it re-creates.
+class ManagerCrop : public ObjectRegistry {
 public:
     static eng::Ref<ManagerCrop> ins;
 
-    void Register() override;
-    void Restore() override;
+    /// Number of crop field kinds.
+    static constexpr int numberField = 1;
+    /// Serials issued so far, per kind.
+    const std::vector<int>& numberFieldNow = now_;
+    /// Freed serials waiting for reuse, per kind.
+    const std::vector<int>& numberFieldDel = del_;
 
-    /// A bought crop whose build wait has finished: creates it at target with a new serial.
+    ManagerCrop() : ObjectRegistry("Field", numberField) {}
+
+    void Register() override;
+
+    /// A bought crop field whose build wait has finished: creates it at target with a new serial.
     void RegisterCreateField(int idField, eng::Vec2 target, eng::SceneObject* review);
-    /// A crop removed in clearing mode (its own keys already deleted): frees its serial.
+    /// A crop field removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object);
+
+protected:
+    std::string TemplateOf(int k) const override;
+    int CatalogSize() const override;
 };
 
 }  // namespace farm

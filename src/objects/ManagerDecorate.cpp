@@ -1,5 +1,6 @@
 #include "objects/ManagerDecorate.h"
 
+#include "core/ManagerData.h"
 #include "core/SingleInstance.h"
 
 namespace farm {
@@ -7,8 +8,19 @@ namespace farm {
 eng::Ref<ManagerDecorate> ManagerDecorate::ins;
 
 void ManagerDecorate::Register() { RegisterSingleInstance(this, ins); }
-void ManagerDecorate::Restore() {}
-void ManagerDecorate::RegisterCreeteDCR(int, eng::Vec2, eng::SceneObject*) {}
-void ManagerDecorate::RegisterDeleteDCR(int, int, eng::SceneObject*) {}
+
+void ManagerDecorate::RegisterCreeteDCR(int idDCR, eng::Vec2 target, eng::SceneObject* review) { Create(idDCR, target, review); }
+
+void ManagerDecorate::RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object) { Delete(idDCR, idSeri, object); }
+
+std::string ManagerDecorate::TemplateOf(int k) const {
+    if (!ManagerData::ins || k < 0 || k >= CatalogSize()) return "";
+    const auto& r = ManagerData::ins->decorates().Data[static_cast<std::size_t>(k)];
+    return r.decoratePrefabs;
+}
+
+int ManagerDecorate::CatalogSize() const {
+    return ManagerData::ins ? static_cast<int>(ManagerData::ins->decorates().Data.size()) : 0;
+}
 
 }  // namespace farm

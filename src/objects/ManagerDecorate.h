@@ -1,24 +1,41 @@
 #pragma once
 
-#include "engine/Component.h"
+#include <string>
+#include <vector>
+
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Vec2.h"
+#include "objects/ObjectRegistry.h"
 
 namespace farm {
 
 /// The registry of placed decorations: serial numbers, freed serials, and the saved objects it re-creates.
-class ManagerDecorate : public eng::Component {
+class ManagerDecorate : public ObjectRegistry {
 public:
     static eng::Ref<ManagerDecorate> ins;
 
+    /// Number of decoration kinds.
+    static constexpr int numberDCR = 17;
+    /// Serials issued so far, per kind.
+    const std::vector<int>& numberDCRNow = now_;
+    /// Freed serials waiting for reuse, per kind.
+    const std::vector<int>& numberDCRDel = del_;
+    /// Scene parent of each kind's decorations.
+    std::vector<eng::Ref<eng::SceneObject>>& parentDRC = parents;
+
+    ManagerDecorate() : ObjectRegistry("DCR", numberDCR) {}
+
     void Register() override;
-    void Restore() override;
 
     /// A bought decoration whose build wait has finished: creates it at target with a new serial.
     void RegisterCreeteDCR(int idDCR, eng::Vec2 target, eng::SceneObject* review);
     /// A decoration removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object);
+
+protected:
+    std::string TemplateOf(int k) const override;
+    int CatalogSize() const override;
 };
 
 }  // namespace farm

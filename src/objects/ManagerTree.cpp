@@ -1,5 +1,6 @@
 #include "objects/ManagerTree.h"
 
+#include "core/ManagerData.h"
 #include "core/SingleInstance.h"
 
 namespace farm {
@@ -7,8 +8,19 @@ namespace farm {
 eng::Ref<ManagerTree> ManagerTree::ins;
 
 void ManagerTree::Register() { RegisterSingleInstance(this, ins); }
-void ManagerTree::Restore() {}
-void ManagerTree::RegisterCreeteTree(int, eng::Vec2, eng::SceneObject*) {}
-void ManagerTree::RegisterDeleteTree(int, int, eng::SceneObject*) {}
+
+void ManagerTree::RegisterCreeteTree(int idTree, eng::Vec2 target, eng::SceneObject* review) { Create(idTree, target, review); }
+
+void ManagerTree::RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object) { Delete(idTree, idSeri, object); }
+
+std::string ManagerTree::TemplateOf(int k) const {
+    if (!ManagerData::ins || k < 0 || k >= CatalogSize()) return "";
+    const auto& r = ManagerData::ins->trees().Data[static_cast<std::size_t>(k)];
+    return r.inforTrees.treePrefabs;
+}
+
+int ManagerTree::CatalogSize() const {
+    return ManagerData::ins ? static_cast<int>(ManagerData::ins->trees().Data.size()) : 0;
+}
 
 }  // namespace farm

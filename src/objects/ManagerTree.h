@@ -1,24 +1,41 @@
 #pragma once
 
-#include "engine/Component.h"
+#include <string>
+#include <vector>
+
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Vec2.h"
+#include "objects/ObjectRegistry.h"
 
 namespace farm {
 
 /// The registry of placed trees: serial numbers, freed serials, and the saved objects it re-creates.
-class ManagerTree : public eng::Component {
+class ManagerTree : public ObjectRegistry {
 public:
     static eng::Ref<ManagerTree> ins;
 
+    /// Number of tree kinds.
+    static constexpr int numberTree = 11;
+    /// Serials issued so far, per kind.
+    const std::vector<int>& numberTreeNow = now_;
+    /// Freed serials waiting for reuse, per kind.
+    const std::vector<int>& numberTreeDel = del_;
+    /// Scene parent of each kind's trees.
+    std::vector<eng::Ref<eng::SceneObject>>& parentTree = parents;
+
+    ManagerTree() : ObjectRegistry("Tree", numberTree) {}
+
     void Register() override;
-    void Restore() override;
 
     /// A bought tree whose build wait has finished: creates it at target with a new serial.
     void RegisterCreeteTree(int idTree, eng::Vec2 target, eng::SceneObject* review);
     /// A tree removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object);
+
+protected:
+    std::string TemplateOf(int k) const override;
+    int CatalogSize() const override;
 };
 
 }  // namespace farm

@@ -1,41 +1,564 @@
 #include "shop/ManagerShop.h"
 
+#include <string>
+
+#include "camera/MainCamera.h"
+#include "core/ManagerCoin.h"
+#include "core/ManagerData.h"
+#include "core/ManagerEXP.h"
+#include "core/SaveKeys.h"
+#include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "engine/Engine.h"
+#include "shell/AdmobManager.h"
+#include "shell/ManagerAudio.h"
+#include "shop/PendingBuild.h"
+#include "shop/Review.h"
+#include "tools/ManagerFoods.h"
+#include "tools/ManagerTool.h"
+#include "tools/Notification.h"
 
 namespace farm {
 
 eng::Ref<ManagerShop> ManagerShop::ins;
 
+namespace {
+
+template <class V>
+bool InRange(const V& v, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < v.size();
+}
+
+const Catalogs* CatalogsOf(const ManagerShop& shop) { return shop.GetEngine().Service<Catalogs>(); }
+
+void SetActive(const eng::Ref<eng::SceneObject>& o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+void SetSprite(const eng::Ref<eng::UIImage>& image, const std::string& sprite) {
+    if (image) image->sprite = sprite;
+}
+
+std::string StatusKey(int k, int i) {
+    switch (k) {
+        case kKindField: return SaveKeys::StatusProField(i);
+        case kKindPen: return SaveKeys::StatusProCage(i);
+        case kKindFood: return SaveKeys::StatusProFood(i);
+        case kKindTree: return SaveKeys::StatusProTree(i);
+        case kKindDecoration: return SaveKeys::StatusProDCR(i);
+        default: return SaveKeys::StatusProSeed(i);
+    }
+}
+
+}  // namespace
+
 void ManagerShop::Register() { RegisterSingleInstance(this, ins); }
-void ManagerShop::Restore() {}
-int ManagerShop::CoinItem(int, int) const { return 0; }
-int ManagerShop::TimeBuildProduct(int, int) const { return 0; }
-std::string ManagerShop::IconItemBuy(int, int) const { return {}; }
-std::string ManagerShop::NameProduct(int, int) const { return {}; }
-int ManagerShop::LevelOpenProduct(int, int) const { return 0; }
-std::string ManagerShop::ItemReviewSell(int, int) const { return {}; }
-int ManagerShop::StatusProduct(int, int) const { return 0; }
-void ManagerShop::ButtonOpenShop() {}
-void ManagerShop::ButtonCloseShop() {}
-void ManagerShop::OpenShop() {}
-void ManagerShop::CloseShop() {}
-void ManagerShop::ButtonOpenIAP() {}
-void ManagerShop::CloseIAP() {}
-void ManagerShop::ButtonKind(int) {}
-void ManagerShop::ButtonBuy(int) {}
-void ManagerShop::ButtonDelete() {}
-void ManagerShop::RegisterReviewItem(eng::Vec2) {}
-InforBuy ManagerShop::ReviewDone() { return inforBuy; }
-void ManagerShop::CanelReview() {}
-void ManagerShop::GuideBack() {}
-void ManagerShop::GuideDone() {}
-void ManagerShop::CheckUnLock(int) {}
-void ManagerShop::InitData() {}
-void ManagerShop::RegisterBuyFoods() {}
-void ManagerShop::ShowCoinBuyFoods() {}
-void ManagerShop::ButtonAddFoods() {}
-void ManagerShop::ButtonMinusFoods() {}
-void ManagerShop::ButtonAgreeBuyFoods() {}
-void ManagerShop::ButtonDisAgreeBuyFoods() {}
+
+void ManagerShop::Restore() {
+    if (TitleShopText) TitleShopText->text = Pick(*this, "Chợ", "Market");
+    if (ButtonAgreeText) ButtonAgreeText->text = Pick(*this, "ĐỒNG Ý", "AGREE");
+    if (ButtonDeagreeText) ButtonDeagreeText->text = Pick(*this, "TRỞ VỀ", "BACK");
+    ResetBuildItem();
+    SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
+    SetSprite(DeleteButtonImage, sprButtonCar);
+    for (std::size_t n = 0; n < Kind.size(); ++n) {
+        const bool selected = static_cast<int>(n) == idKind - 1;
+        SetActive(Kind[n], selected);
+        if (n < KindButtonImage.size()) {
+            const auto& sprites = selected ? KindButtonSpriteSelect : KindButtonSpriteBlack;
+            if (n < sprites.size()) SetSprite(KindButtonImage[n], sprites[n]);
+        }
+    }
+    for (int k = kKindPen; k <= kKindDecoration; ++k)
+        if (auto* entries = Entries(k))
+            for (std::size_t i = 0; i < entries->size(); ++i)
+                if ((*entries)[i].NameText) (*entries)[i].NameText->text = NameProduct(k, static_cast<int>(i));
+    InitData();
+}
+
+void ManagerShop::Update(float) {
+    if (resumed_) return;
+    resumed_ = true;
+    ResumePendingBuilds();
+}
+
+// ---------------------------------------------------------------------------------------------- queries
+
+int ManagerShop::CoinItem(int k, int i) const {
+    const Catalogs* c = CatalogsOf(*this);
+    if (!c) return 0;
+    switch (k) {
+        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].purchase : 0;
+        case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.purchase : 0;
+        case kKindFood: return InRange(c->foods.Data, i) ? c->foods.Data[i].purchase : 0;
+        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.purchase : 0;
+        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].purchase : 0;
+        case kKindSeed: return InRange(c->seeds.Data, i) ? c->seeds.Data[i].inforSeeds.purchase : 0;
+        default: return 0;
+    }
+}
+
+int ManagerShop::TimeBuildProduct(int k, int i) const {
+    const Catalogs* c = CatalogsOf(*this);
+    if (!c) return 0;
+    switch (k) {
+        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].timeBuild : 0;
+        case kKindPen:
+        case kKindFood: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.timeBuild : 0;
+        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.timeBuild : 0;
+        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].timeBuild : 0;
+        default: return 0;
+    }
+}
+
+std::string ManagerShop::IconItemBuy(int k, int i) const {
+    const Catalogs* c = CatalogsOf(*this);
+    if (!c) return {};
+    switch (k) {
+        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].iconStore : "";
+        case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.iconStore : "";
+        case kKindFood: return InRange(c->foods.Data, i) ? c->foods.Data[i].iconStore : "";
+        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.iconStore : "";
+        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].iconStore : "";
+        case kKindSeed: return InRange(c->seeds.Data, i) ? c->seeds.Data[i].inforItems.Icon : "";
+        default: return {};
+    }
+}
+
+std::string ManagerShop::NameProduct(int k, int i) const {
+    const Catalogs* c = CatalogsOf(*this);
+    if (!c) return {};
+    const bool vi = IsVietnamese(*this);
+    auto pick = [vi](const auto& r) { return vi ? r.nameVNS : r.nameENG; };
+    switch (k) {
+        case kKindField: return InRange(c->fields.Data, i) ? pick(c->fields.Data[i]) : "";
+        case kKindPen: return InRange(c->cages.Data, i) ? pick(c->cages.Data[i].inforCage) : "";
+        case kKindFood: return InRange(c->foods.Data, i) ? pick(c->foods.Data[i]) : "";
+        case kKindTree: return InRange(c->trees.Data, i) ? pick(c->trees.Data[i].inforTrees) : "";
+        case kKindDecoration: return InRange(c->decorates.Data, i) ? pick(c->decorates.Data[i]) : "";
+        case kKindSeed: return InRange(c->seeds.Data, i) ? pick(c->seeds.Data[i].inforSeeds) : "";
+        default: return {};
+    }
+}
+
+int ManagerShop::LevelOpenProduct(int k, int i) const {
+    const Catalogs* c = CatalogsOf(*this);
+    if (!c) return 0;
+    switch (k) {
+        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].levelOpen : 0;
+        case kKindPen:
+        case kKindFood: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.levelOpen : 0;
+        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.levelOpen : 0;
+        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].levelOpen : 0;
+        case kKindSeed: return InRange(c->seeds.Data, i) ? c->seeds.Data[i].inforSeeds.levelOpen : 0;
+        default: return 0;
+    }
+}
+
+std::string ManagerShop::ItemReviewSell(int k, int i) const {
+    const Catalogs* c = CatalogsOf(*this);
+    if (!c) return {};
+    switch (k) {
+        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].fieldRewiew : "";
+        case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.cagePreview : "";
+        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.treePreview : "";
+        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].decoratePreview : "";
+        default: return {};
+    }
+}
+
+int ManagerShop::StatusProduct(int k, int i) const {
+    if (k == kKindSeed) return InRange(ProSeeds, i) ? ProSeeds[i].status : 0;
+    const auto* entries = Entries(k);
+    return entries && InRange(*entries, i) ? (*entries)[i].status : 0;
+}
+
+bool ManagerShop::HasPreview(int k, int i) const {
+    const std::string name = ItemReviewSell(k, i);
+    return !name.empty() && GetEngine().HasTemplate(name);
+}
+
+std::vector<DetailProduct>* ManagerShop::Entries(int k) {
+    return const_cast<std::vector<DetailProduct>*>(static_cast<const ManagerShop*>(this)->Entries(k));
+}
+
+const std::vector<DetailProduct>* ManagerShop::Entries(int k) const {
+    switch (k) {
+        case kKindField: return &ProField;
+        case kKindPen: return &ProCages;
+        case kKindFood: return &ProFoods;
+        case kKindTree: return &ProTrees;
+        case kKindDecoration: return &ProDCRs;
+        default: return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------- lock states
+
+void ManagerShop::InitData() {
+    auto& store = Store(*this);
+    auto load = [&](int k, int i, int& state) {
+        const std::string key = StatusKey(k, i);
+        if (store.HasKey(key)) {
+            state = store.GetInt(key);
+        } else {
+            state = LevelOpenProduct(k, i) == 0 ? 1 : 0;
+            store.SetInt(key, state);
+        }
+    };
+    for (int k = kKindField; k <= kKindDecoration; ++k) {
+        auto& entries = *Entries(k);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            load(k, static_cast<int>(i), entries[i].status);
+            if (k != kKindField) ShowEntry(k, static_cast<int>(i));
+        }
+    }
+    for (std::size_t i = 0; i < ProSeeds.size(); ++i) {
+        load(kKindSeed, static_cast<int>(i), ProSeeds[i].status);
+        ShowSeed(static_cast<int>(i));
+    }
+    // Items added by a later content update may open below the player's level: open them quietly.
+    const int level = ManagerEXP::ins ? ManagerEXP::ins->level() : store.GetInt(SaveKeys::Level());
+    UnlockUpTo(level, false);
+}
+
+void ManagerShop::CheckUnLock(int level) { UnlockUpTo(level, true); }
+
+void ManagerShop::UnlockUpTo(int level, bool list) {
+    auto& store = Store(*this);
+    auto announce = [&](const std::string& icon) {
+        if (list && ManagerEXP::ins) ManagerEXP::ins->RegisterUnlockItem(icon);
+    };
+    for (int k : {kKindPen, kKindFood, kKindTree, kKindDecoration}) {
+        auto& entries = *Entries(k);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int idx = static_cast<int>(i);
+            if (entries[i].status != 0 || LevelOpenProduct(k, idx) > level) continue;
+            entries[i].status = 1;
+            store.SetInt(StatusKey(k, idx), 1);
+            ShowEntry(k, idx);
+            announce(IconItemBuy(k, idx));
+        }
+    }
+    const Catalogs* c = CatalogsOf(*this);
+    for (std::size_t i = 0; i < ProSeeds.size(); ++i) {
+        const int idx = static_cast<int>(i);
+        if (ProSeeds[i].status != 0 || LevelOpenProduct(kKindSeed, idx) > level) continue;
+        ProSeeds[i].status = 1;
+        store.SetInt(StatusKey(kKindSeed, idx), 1);
+        ShowSeed(idx);
+        announce(c && InRange(c->seeds.Data, idx) ? c->seeds.Data[i].inforSeeds.iconStore : "");
+    }
+}
+
+void ManagerShop::ShowEntry(int k, int i) {
+    auto* entries = Entries(k);
+    if (!entries || !InRange(*entries, i)) return;
+    DetailProduct& e = (*entries)[i];
+    if (e.status == 1) {
+        if (e.CoinText) e.CoinText->text = std::to_string(CoinItem(k, i));
+        SetSprite(e.IconImage, IconItemBuy(k, i));
+        SetSprite(e.CardImage, sprEntryOpen);
+    } else {
+        if (e.CoinText) e.CoinText->text = Pick(*this, "Khóa", "Lock");
+        SetSprite(e.CardImage, sprEntryLocked);
+    }
+}
+
+void ManagerShop::ShowSeed(int i) {
+    if (!InRange(ProSeeds, i) || ProSeeds[i].status != 1 || !ProSeeds[i].IconSR) return;
+    const Catalogs* c = CatalogsOf(*this);
+    if (c && InRange(c->seeds.Data, i)) ProSeeds[i].IconSR->sprite = c->seeds.Data[i].inforSeeds.iconStore;
+}
+
+// ---------------------------------------------------------------------------------------------- panels
+
+void ManagerShop::Note(const char* vi, const char* en) const {
+    if (Notification::ins) Notification::ins->Below(Pick(*this, vi, en));
+}
+
+void ManagerShop::Play(Audio audio) const {
+    if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(audio);
+}
+
+void ManagerShop::ButtonOpenShop() {
+    Play(Audio::Click);
+    if (MainCamera::instance) MainCamera::instance->lockCam();
+    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+    CanelReview();
+    SetActive(ShopButton, false);
+    SetActive(Shop, true);
+}
+
+void ManagerShop::ButtonCloseShop() {
+    Play(Audio::Click);
+    if (MainCamera::instance) MainCamera::instance->unlockCam();
+    SetActive(Shop, false);
+    SetActive(ShopButton, true);
+}
+
+void ManagerShop::OpenShop() {
+    if (AdmobManager::Instance) AdmobManager::Instance->ShowInterstitial();
+    SetActive(Shop, true);
+}
+
+void ManagerShop::CloseShop() { SetActive(Shop, false); }
+
+void ManagerShop::ButtonOpenIAP() {
+    Play(Audio::Click);
+    if (MainCamera::instance) MainCamera::instance->lockCam();
+    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+    SetActive(IAP, true);
+}
+
+void ManagerShop::CloseIAP() {
+    Play(Audio::Click);
+    if (MainCamera::instance) MainCamera::instance->unlockCam();
+    SetActive(IAP, false);
+}
+
+bool ManagerShop::MarketOpen() const { return Shop && Shop->ActiveInHierarchy(); }
+
+bool ManagerShop::FoodDialogOpen() const { return BuyFood && BuyFood->ActiveInHierarchy(); }
+
+void ManagerShop::ButtonKind(int id) {
+    Play(Audio::Select);
+    if (id == idKind) return;
+    const auto tab = [this](int n, bool selected) {
+        const std::size_t at = static_cast<std::size_t>(n - 1);
+        if (n < 1) return;
+        if (at < Kind.size()) SetActive(Kind[at], selected);
+        const auto& sprites = selected ? KindButtonSpriteSelect : KindButtonSpriteBlack;
+        if (at < KindButtonImage.size() && at < sprites.size()) SetSprite(KindButtonImage[at], sprites[at]);
+    };
+    tab(idKind, false);
+    idKind = id;
+    tab(idKind, true);
+}
+
+void ManagerShop::ButtonBuy(int idItem) {
+    Play(Audio::Select);
+    const int k = idKind;
+    const int state = StatusProduct(k, idItem);
+    if (state == 0) {
+        const std::string level = std::to_string(LevelOpenProduct(k, idItem) + 1);
+        const std::string name = NameProduct(k, idItem);
+        if (Notification::ins)
+            Notification::ins->Below(Pick(*this, name + " mở khi đạt cấp độ " + level,
+                                          name + " unlock when you reach level " + level));
+        return;
+    }
+    if (state != 1) return;
+    if (!ManagerCoin::ins || ManagerCoin::ins->coin() < CoinItem(k, idItem)) {
+        Note("Bạn không đủ coin!", "You don't enough coin!");
+        return;
+    }
+    if (k == kKindFood) {
+        inforBuy.idKind = kKindFood;
+        inforBuy.idIdentification = idItem;
+        RegisterBuyFoods();
+        return;
+    }
+    // Families whose objects do not exist yet have no preview: nothing is bought.
+    if (!HasPreview(k, idItem)) {
+        Log(*this, "market: kind " + std::to_string(k) + " item " + std::to_string(idItem) +
+                       " has no placement preview; not bought");
+        return;
+    }
+    status = 1;
+    inforBuy = {k, idItem, CoinItem(k, idItem), TimeBuildProduct(k, idItem)};
+    SetSprite(DeleteButtonImage, sprBUttonBack);
+    SetSprite(ItemBuyImage, IconItemBuy(k, idItem));
+    SetActive(ShopButton, false);
+    SetActive(Shop, false);
+    if (MainCamera::instance) MainCamera::instance->unlockCam();
+}
+
+void ManagerShop::ResetBuildItem() {
+    inforBuy = {kKindField, 0, CoinItem(kKindField, 0), TimeBuildProduct(kKindField, 0)};
+}
+
+void ManagerShop::ButtonDelete() {
+    Play(Audio::Click);
+    switch (status) {
+        case 0:
+            status = 2;
+            CanelReview();
+            if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+            SetSprite(ItemBuyImage, sprCar);
+            SetSprite(DeleteButtonImage, sprBUttonBack);
+            SetActive(ShopButton, false);
+            break;
+        case 1:
+            status = 0;
+            ResetBuildItem();
+            SetSprite(DeleteButtonImage, sprButtonCar);
+            GuideDone();
+            CanelReview();
+            SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
+            SetActive(ShopButton, true);
+            break;
+        case 2:
+            status = 0;
+            SetSprite(DeleteButtonImage, sprButtonCar);
+            SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
+            SetActive(ShopButton, true);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------- preview
+
+void ManagerShop::RegisterReviewItem(eng::Vec2 target) {
+    if (status == 2) return;
+    // Foods and seeds are never placed; a tap while one is the build item places nothing.
+    if (!HasPreview(inforBuy.idKind, inforBuy.idIdentification)) {
+        Log(*this, "map tap: build item kind " + std::to_string(inforBuy.idKind) + " item " +
+                       std::to_string(inforBuy.idIdentification) + " has no placement preview; nothing placed");
+        return;
+    }
+    if (!ManagerCoin::ins || ManagerCoin::ins->coin() < inforBuy.coin) {
+        Note("Bạn không đủ coin!", "You don't enough coin!");
+        return;
+    }
+    const eng::Vec3 at{target.x, target.y, 0.f};
+    if (blReview && Review && review) {
+        Review->SetPosition(at);
+        review->item = inforBuy;
+    } else {
+        eng::SceneObject* copy =
+            GetEngine().Instantiate(ItemReviewSell(inforBuy.idKind, inforBuy.idIdentification), nullptr, at);
+        farm::Review* component = copy ? copy->GetComponent<farm::Review>() : nullptr;
+        if (!component) {
+            if (copy) GetEngine().Destroy(copy);
+            Log(*this, "map tap: the preview template has no preview component");
+            return;
+        }
+        blReview = true;
+        Review = copy->MakeRef();
+        review = component->RefTo(component);
+        component->item = inforBuy;
+    }
+    review->Order();
+}
+
+InforBuy ManagerShop::ReviewDone() {
+    blReview = false;
+    review = nullptr;
+    Review = nullptr;
+    return inforBuy;
+}
+
+void ManagerShop::CanelReview() {
+    if (!blReview) return;
+    blReview = false;
+    if (Review) GetEngine().Destroy(Review.get());
+    review = nullptr;
+    Review = nullptr;
+}
+
+std::vector<farm::Review*> ManagerShop::Previews() const { return GetEngine().FindAll<farm::Review>(); }
+
+void ManagerShop::ResumePendingBuilds() {
+    auto& store = Store(*this);
+    const double now = Device(*this).NowEpochSeconds();
+    for (const PendingBuild& build : PendingBuild::LoadAll(store)) {
+        const InforBuy& b = build.item;
+        const std::string what = "kind " + std::to_string(b.idKind) + " item " + std::to_string(b.idIdentification);
+        const bool known = !ItemReviewSell(b.idKind, b.idIdentification).empty();
+        eng::SceneObject* copy = known && HasPreview(b.idKind, b.idIdentification)
+                                     ? GetEngine().Instantiate(ItemReviewSell(b.idKind, b.idIdentification),
+                                                               nullptr, {build.place.x, build.place.y, 0.f})
+                                     : nullptr;
+        farm::Review* preview = copy ? copy->GetComponent<farm::Review>() : nullptr;
+        if (!preview) {
+            if (copy) GetEngine().Destroy(copy);
+            PendingBuild::Remove(store, build.slot);
+            if (known && b.coin > 0 && ManagerCoin::ins) {
+                Log(*this, "pending build of " + what + " cannot be shown; refunded " + std::to_string(b.coin));
+                ManagerCoin::ins->ReceiveCoin(b.coin);
+            } else {
+                Log(*this, "pending build of " + what + " is not in the catalog; dropped");
+            }
+            continue;
+        }
+        preview->Order();
+        preview->ResumeBuild(build, now);
+    }
+}
+
+void ManagerShop::GuideBack() {
+    if (blGuide) return;
+    blGuide = true;
+    if (AniGuide) AniGuide->SetBool("Run", true);
+}
+
+void ManagerShop::GuideDone() {
+    if (!blGuide) return;
+    blGuide = false;
+    if (AniGuide) AniGuide->SetBool("Run", false);
+}
+
+// ---------------------------------------------------------------------------------------------- food dialog
+
+void ManagerShop::RegisterBuyFoods() {
+    const int i = inforBuy.idIdentification;
+    if (NameFoodsText) NameFoodsText->text = NameProduct(kKindFood, i);
+    SetSprite(ItemFoodsImage, IconItemBuy(kKindFood, i));
+    AmountFoods = 1;
+    ShowCoinBuyFoods();
+    SetActive(Shop, false);
+    SetActive(BuyFood, true);
+}
+
+void ManagerShop::ShowCoinBuyFoods() {
+    if (AmountFoodsBuyText) AmountFoodsBuyText->text = std::to_string(AmountFoods);
+    if (CoinBuyFoodsText)
+        CoinBuyFoodsText->text = std::to_string(AmountFoods * CoinItem(kKindFood, inforBuy.idIdentification));
+}
+
+void ManagerShop::ButtonAddFoods() {
+    Play(Audio::Tap);
+    const int price = CoinItem(kKindFood, inforBuy.idIdentification);
+    if (ManagerCoin::ins && ManagerCoin::ins->coin() >= price * (AmountFoods + 1)) {
+        AmountFoods += 1;
+        ShowCoinBuyFoods();
+    } else {
+        Note("Bạn không đủ coin để mua thêm!", "You don't have enough coins to buy more!");
+    }
+}
+
+void ManagerShop::ButtonMinusFoods() {
+    Play(Audio::Tap);
+    if (AmountFoods > 1) {
+        AmountFoods -= 1;
+        ShowCoinBuyFoods();
+    } else {
+        Note("Bạn đã đạt số lượng mua tối thiểu!", "You have reached the minimum purchase amount!");
+    }
+}
+
+void ManagerShop::ButtonAgreeBuyFoods() {
+    Play(Audio::Select);
+    const int i = inforBuy.idIdentification;
+    if (ManagerFoods::ins) ManagerFoods::ins->RecieveFoods(i, AmountFoods);
+    if (ManagerCoin::ins) ManagerCoin::ins->MinusCoin(AmountFoods * CoinItem(kKindFood, i));
+    status = 0;
+    inforBuy.idKind = kKindField;
+    inforBuy.idIdentification = 0;
+    SetActive(BuyFood, false);
+    SetActive(Shop, true);
+}
+
+void ManagerShop::ButtonDisAgreeBuyFoods() {
+    Play(Audio::Select);
+    status = 0;
+    inforBuy.idKind = kKindField;
+    inforBuy.idIdentification = 0;
+    SetActive(BuyFood, false);
+    SetActive(Shop, true);
+}
 
 }  // namespace farm

@@ -1,25 +1,84 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
 #include "engine/Vec2.h"
+#include "shop/DetailProduct.h"
+#include "shop/DetailSeeds.h"
+#include "shell/Audio.h"
 #include "shop/InforBuy.h"
 
 namespace farm {
+
+class Review;
 
 /// The market. Its mode steers every tap on the map: 0 normal, 1 placing, 2 clearing.
 class ManagerShop : public eng::Component {
 public:
     static eng::Ref<ManagerShop> ins;
 
-    int status = 0;
+    /// The selected market tab; its number is also the product kind bought from it.
+    int idKind = 1;
+    /// Quantity chosen in the food dialog.
+    int AmountFoods = 0;
+    /// The back-button hint is running.
+    bool blGuide = false;
+    /// A preview exists that is still being positioned.
+    bool blReview = false;
     InforBuy inforBuy;  ///< the build item; in normal mode the crop field of kind 0
+    /// The pending preview's component and object.
+    eng::Ref<farm::Review> review;
+    eng::Ref<eng::SceneObject> Review;
+
+    // Scene data.
+    std::string sprCar = "car";              ///< build-item display in clearing mode
+    std::string sprButtonCar = "icon_clear"; ///< mode button in normal mode
+    std::string sprBUttonBack = "icon_back"; ///< mode button in placing and clearing mode
+    eng::Ref<eng::UIText> TitleShopText;
+    eng::Ref<eng::UIImage> ItemBuyImage;
+    eng::Ref<eng::UIImage> DeleteButtonImage;
+    eng::Ref<eng::Animator> AniGuide;
+    eng::Ref<eng::SceneObject> Shop;
+    eng::Ref<eng::SceneObject> IAP;
+    eng::Ref<eng::SceneObject> ShopButton;
+    /// Tab contents and their buttons' images; tab n is index n - 1.
+    std::vector<eng::Ref<eng::SceneObject>> Kind;
+    std::vector<eng::Ref<eng::UIImage>> KindButtonImage;
+    std::vector<std::string> KindButtonSpriteBlack;
+    std::vector<std::string> KindButtonSpriteSelect;
+    /// Entries by kind; entry index = catalog index.
+    std::vector<DetailProduct> ProField;
+    std::vector<DetailProduct> ProCages;
+    std::vector<DetailProduct> ProFoods;
+    std::vector<DetailProduct> ProTrees;
+    std::vector<DetailProduct> ProDCRs;
+    std::vector<DetailSeeds> ProSeeds;
+    /// Card images of locked and unlocked entries.
+    std::string sprEntryLocked = "entry_card_locked";
+    std::string sprEntryOpen = "entry_card";
+    // Food dialog.
+    eng::Ref<eng::UIText> NameFoodsText;
+    eng::Ref<eng::UIText> CoinBuyFoodsText;
+    eng::Ref<eng::UIText> AmountFoodsBuyText;
+    eng::Ref<eng::UIText> ButtonAgreeText;
+    eng::Ref<eng::UIText> ButtonDeagreeText;
+    eng::Ref<eng::UIImage> ItemFoodsImage;
+    eng::Ref<eng::SceneObject> BuyFood;
+
+    /// The market mode: 0 normal, 1 placing, 2 clearing.
+    int status = 0;
 
     void Register() override;
     void Restore() override;
+    /// The first frame resumes the builds kept in the store, once every registry has restored its objects.
+    void Update(float dt) override;
 
     // Queries (kind k, catalog index i).
     int CoinItem(int k, int i) const;
@@ -60,6 +119,31 @@ public:
     void ButtonMinusFoods();
     void ButtonAgreeBuyFoods();
     void ButtonDisAgreeBuyFoods();
+
+    // Read by tests and the harness dump.
+    /// Every preview on the map, positioning or building.
+    std::vector<farm::Review*> Previews() const;
+    /// The back-button hint is showing.
+    bool GuideActive() const { return blGuide; }
+    bool MarketOpen() const;
+    bool FoodDialogOpen() const;
+    /// Whether an item of kind k has a preview template the engine knows (only kinds 0, 1, 3, 4 can).
+    bool HasPreview(int k, int i) const;
+
+private:
+    std::vector<DetailProduct>* Entries(int k);
+    const std::vector<DetailProduct>* Entries(int k) const;
+    /// Shows an entry of kinds 1 to 4 by its lock state.
+    void ShowEntry(int k, int i);
+    void ShowSeed(int i);
+    /// Unlocks every locked entry (crop fields aside) whose unlock level is at most level.
+    void UnlockUpTo(int level, bool list);
+    void ResetBuildItem();
+    void ResumePendingBuilds();
+    void Note(const char* vi, const char* en) const;
+    void Play(Audio audio) const;
+
+    bool resumed_ = false;
 };
 
 }  // namespace farm

@@ -1,26 +1,38 @@
 #include "tools/ManagerTool.h"
 
+#include <algorithm>
+
 #include "core/ManagerCoin.h"
 #include "core/ManagerEXP.h"
+#include "core/ManagerGame.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "engine/Engine.h"
 #include "tools/EatOne.h"
 #include "tools/ExperienceCoin.h"
+#include "tools/ManagerClock.h"
+#include "tools/ToolCrops.h"
 
 namespace farm {
 
 eng::Ref<ManagerTool> ManagerTool::ins;
 
-void ManagerTool::Register() { RegisterSingleInstance(this, ins); }
+void ManagerTool::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
 void ManagerTool::Restore() {
+    detailClock.CheckStype = {};
+    if (Clock)
+        if (auto* clock = Clock->GetComponent<ManagerClock>())
+            MnClock = clock->RefTo(clock);
     // Rewards that were still flying when the game last ended: credited once every restore has run.
     auto& store = Store(*this);
     const int coins = store.GetInt(SaveKeys::FlightCoinPending());
     const int exp = store.GetInt(SaveKeys::FlightExpPending());
-    if (coins != 0 || exp != 0) StartRoutine(CreditLeftovers(coins, exp));
+    if (coins != 0 || exp != 0)
+        StartRoutine(CreditLeftovers(coins, exp));
 }
 
 eng::Routine ManagerTool::CreditLeftovers(int coins, int exp) {
@@ -28,17 +40,21 @@ eng::Routine ManagerTool::CreditLeftovers(int coins, int exp) {
     auto& store = Store(*this);
     store.SetInt(SaveKeys::FlightCoinPending(), store.GetInt(SaveKeys::FlightCoinPending()) - coins);
     store.SetInt(SaveKeys::FlightExpPending(), store.GetInt(SaveKeys::FlightExpPending()) - exp);
-    Log(*this, "crediting rewards left in flight: " + std::to_string(coins) + " coins, " + std::to_string(exp) +
-                   " experience");
-    if (ManagerCoin::ins && coins != 0) ManagerCoin::ins->ReceiveCoin(coins);
-    if (ManagerEXP::ins && exp != 0) ManagerEXP::ins->ReceiveExp(exp);
+    Log(*this, "crediting rewards left in flight: " + std::to_string(coins) + " coins, " +
+                   std::to_string(exp) + " experience");
+    if (ManagerCoin::ins && coins != 0)
+        ManagerCoin::ins->ReceiveCoin(coins);
+    if (ManagerEXP::ins && exp != 0)
+        ManagerEXP::ins->ReceiveExp(exp);
 }
 
 void ManagerTool::RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 target) {
     eng::SceneObject* copy = GetEngine().Instantiate(ExpCoin, nullptr, target);
-    if (!copy) return;
+    if (!copy)
+        return;
     auto* effect = copy->GetComponent<ExperienceCoin>();
-    if (!effect) return;
+    if (!effect)
+        return;
     effect->numberCoin = valuaCoin;
     effect->numberExp = valueExp;
     auto& store = Store(*this);
@@ -48,29 +64,245 @@ void ManagerTool::RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 
 
 void ManagerTool::RegisterEatOne(int quantity, const std::string& spr, eng::Vec3 target) {
     eng::SceneObject* copy = GetEngine().Instantiate(EatOne, nullptr, target);
-    if (!copy) return;
+    if (!copy)
+        return;
     if (auto* popup = copy->GetComponent<farm::EatOne>()) {
-        if (popup->ItemIconImage) popup->ItemIconImage->sprite = spr;
-        if (popup->AmountText) popup->AmountText->text = "-" + std::to_string(quantity);
+        if (popup->ItemIconImage)
+            popup->ItemIconImage->sprite = spr;
+        if (popup->AmountText)
+            popup->AmountText->text = "-" + std::to_string(quantity);
     }
 }
 
-void ManagerTool::RegisterTreeGrow(eng::Vec3 target) { GetEngine().Instantiate(TreeGrowPrefabs, nullptr, target); }
+void ManagerTool::RegisterTreeGrow(eng::Vec3 target) {
+    GetEngine().Instantiate(TreeGrowPrefabs, nullptr, target);
+}
 
-void ManagerTool::DisableTool() {}
-void ManagerTool::HideClock() {}
-void ManagerTool::RegisterPresentTool(eng::SceneObject*) {}
-void ManagerTool::RegisterShowClock(int, int, int, int, const std::string&, eng::Vec2) {}
-void ManagerTool::ShowClockCrop(int, int) {}
-void ManagerTool::ShowClockTree(int, int) {}
-void ManagerTool::ShowClockBread(int, int, int) {}
-void ManagerTool::OpenToolCrops(eng::Vec2) {}
-void ManagerTool::HideToolCrops() {}
-void ManagerTool::AppearToolCrops() {}
-void ManagerTool::ShowToolCage(int, eng::Vec3) {}
-void ManagerTool::ShowToolAnimal(int, eng::Vec3) {}
-void ManagerTool::HideToolAnimal() {}
-void ManagerTool::RegisterTimeMove(eng::Vec3) {}
-void ManagerTool::CloseTimeMove() {}
+void ManagerTool::Update(float dt) {
+    if (!TimeMoveActive())
+        return;
+    timeMoveElapsed_ += dt;
+    if (timeMoveFill)
+        timeMoveFill->fillAmount = TimeMoveFillAt(timeMoveElapsed_);
+}
+
+// --- closing -------------------------------------------------------------------------------------
+
+void ManagerTool::DisableTool() {
+    HideClock();
+    const int n = std::min(numberToolPresent, static_cast<int>(ToolPresent.size()));
+    for (int i = 0; i < n; ++i)
+        if (eng::SceneObject* tool = ToolPresent[static_cast<std::size_t>(i)].get();
+            tool && tool->ActiveSelf())
+            tool->SetActive(false);
+    numberToolPresent = 0;
+}
+
+void ManagerTool::HideClock() {
+    if (!detailClock.CheckShow)
+        return;
+    detailClock.CheckShow = false;
+    if (detailClock.Stype >= 0 && detailClock.Stype < static_cast<int>(detailClock.CheckStype.size()))
+        detailClock.CheckStype[static_cast<std::size_t>(detailClock.Stype)] = false;
+    if (Clock)
+        Clock->SetActive(false);
+}
+
+void ManagerTool::RegisterPresentTool(eng::SceneObject* tool) {
+    if (!tool)
+        return;
+    // Entries past the count belong to a list DisableTool already closed.
+    ToolPresent.resize(static_cast<std::size_t>(std::max(numberToolPresent, 0)));
+    ToolPresent.push_back(tool->MakeRef());
+    numberToolPresent = static_cast<int>(ToolPresent.size());
+}
+
+// --- clock popup ---------------------------------------------------------------------------------
+
+void ManagerTool::RegisterShowClock(int stype, int product, int idproduct, int idshow, const std::string&,
+                                    eng::Vec2 target) {
+    auto& checks = detailClock.CheckStype;
+    const auto inRange = [&](int s) { return s >= 0 && s < static_cast<int>(checks.size()); };
+    if (detailClock.CheckShow && inRange(detailClock.Stype))
+        checks[static_cast<std::size_t>(detailClock.Stype)] = false;
+    detailClock.Stype = stype;
+    detailClock.Product = product;
+    detailClock.IdProduct = idproduct;
+    detailClock.IdShow = idshow;
+    detailClock.CheckShow = true;
+    if (inRange(stype))
+        checks[static_cast<std::size_t>(stype)] = true;
+    if (!Clock)
+        return;
+    Clock->SetPosition({target.x, target.y, 0.f});
+    Clock->SetActive(true);
+}
+
+float ManagerTool::GrownFill(int timeLive, int totalTime) {
+    // A countdown without length counts as complete rather than dividing by zero.
+    if (totalTime <= 0)
+        return 1.f;
+    // In double: the int difference of extreme values would overflow.
+    const double fill = (static_cast<double>(totalTime) - timeLive) / totalTime;
+    return static_cast<float>(std::clamp(fill, 0.0, 1.0));
+}
+
+void ManagerTool::ShowClock(float fill, const std::string& text) {
+    // Shown before the second pass (a field restored in the same batch): look the clock up now.
+    if (!MnClock && Clock)
+        if (auto* clock = Clock->GetComponent<ManagerClock>())
+            MnClock = clock->RefTo(clock);
+    if (MnClock)
+        MnClock->Show(fill, text);
+}
+
+void ManagerTool::ShowClockCrop(int timeLive, int totalTime) {
+    const std::string text = timeLive <= 0 ? Pick(*this, "Thu Hoạch", "Harvest")
+                                           : ManagerGame::TimeText(timeLive, IsVietnamese(*this));
+    ShowClock(GrownFill(timeLive, totalTime), text);
+}
+
+void ManagerTool::ShowClockTree(int timeLive, int totalTime) {
+    ShowClockCrop(timeLive, totalTime);
+}
+
+void ManagerTool::ShowClockBread(int status, int timeLive, int totalTime) {
+    switch (status) {
+        case 0:
+            ShowClock(0.f, Pick(*this, "Đói", "Harry"));
+            break;
+        case 1:
+            ShowClock(GrownFill(timeLive, totalTime), ManagerGame::TimeText(timeLive, IsVietnamese(*this)));
+            break;
+        case 2:
+            ShowClock(1.f, Pick(*this, "Thu hoạch", "Harvest"));
+            break;
+        default:
+            break;
+    }
+}
+
+// --- popups --------------------------------------------------------------------------------------
+
+eng::SceneObject* ManagerTool::Entry(const std::vector<eng::Ref<eng::SceneObject>>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+void ManagerTool::OpenToolCrops(eng::Vec2 destination) {
+    if (!ToolCrop)
+        return;
+    ToolCrop->SetPosition({destination.x - 1.3f, destination.y + 1.2f, 0.f});
+    ToolCrop->SetActive(true);
+    RegisterPresentTool(ToolCrop.get());
+    // The level may have unlocked seeds since the popup was last open.
+    std::vector<ToolCrops*> icons;
+    ToolCrop->GetComponentsInChildren(icons);
+    for (ToolCrops* icon : icons) icon->RefreshLock();
+}
+
+void ManagerTool::HideToolCrops() {
+    if (!ToolCrop)
+        return;
+    const eng::Vec2 scale = ToolCrop->LocalScale();
+    // Hiding twice must not forget the real scale.
+    if (scale.x != 0.f || scale.y != 0.f)
+        lastScale = scale;
+    ToolCrop->SetLocalScale({0.f, 0.f});
+}
+
+void ManagerTool::AppearToolCrops() {
+    if (ToolCrop)
+        ToolCrop->SetLocalScale(lastScale);
+}
+
+void ManagerTool::ShowToolCage(int idBreedKind, eng::Vec3 target) {
+    eng::SceneObject* popup = Entry(toolCage, idBreedKind);
+    if (!popup)
+        return;
+    popup->SetPosition(target);
+    popup->SetActive(true);
+    RegisterPresentTool(popup);
+}
+
+void ManagerTool::ShowToolAnimal(int idBreedKind, eng::Vec3 target) {
+    eng::SceneObject* popup = Entry(toolAnimal, idBreedKind);
+    if (!popup)
+        return;
+    popup->SetPosition(target);
+    popup->SetActive(true);
+    RegisterPresentTool(popup);
+}
+
+void ManagerTool::HideToolAnimal() {
+    if (eng::SceneObject* popup = Entry(toolAnimal, idBreed))
+        popup->SetActive(false);
+}
+
+// --- hold-to-move indicator ----------------------------------------------------------------------
+
+void ManagerTool::RegisterTimeMove(eng::Vec3 target) {
+    if (!TimeMove)
+        return;
+    TimeMove->SetPosition(target);
+    timeMoveElapsed_ = 0.f;
+    if (timeMoveFill)
+        timeMoveFill->fillAmount = TimeMoveFillAt(0.f);
+    TimeMove->SetActive(true);
+}
+
+float ManagerTool::TimeMoveFillAt(float shownSeconds) {
+    return std::clamp((kTimeMoveShownAfter + shownSeconds) / kTimeMoveSeconds, 0.f, 1.f);
+}
+
+void ManagerTool::CloseTimeMove() {
+    if (TimeMove)
+        TimeMove->SetActive(false);
+}
+
+// --- dump state ----------------------------------------------------------------------------------
+
+std::vector<eng::SceneObject*> ManagerTool::OpenTools() const {
+    std::vector<eng::SceneObject*> out;
+    const int n = std::min(numberToolPresent, static_cast<int>(ToolPresent.size()));
+    for (int i = 0; i < n; ++i) {
+        eng::SceneObject* tool = ToolPresent[static_cast<std::size_t>(i)].get();
+        if (tool && tool->ActiveInHierarchy() && std::find(out.begin(), out.end(), tool) == out.end())
+            out.push_back(tool);
+    }
+    return out;
+}
+
+std::vector<ManagerTool::ToolIcon> ManagerTool::OpenToolIcons() const {
+    std::vector<ToolIcon> out;
+    for (eng::SceneObject* tool : OpenTools()) {
+        std::vector<ToolCrops*> seeds;
+        tool->GetComponentsInChildren(seeds);
+        for (ToolCrops* seed : seeds)
+            out.push_back({tool->Name(), seed->idSeed, seed->Object().Position(), !seed->Unlocked()});
+    }
+    return out;
+}
+
+float ManagerTool::ClockFill() const {
+    return MnClock ? MnClock->Fill() : 1.f;
+}
+
+std::string ManagerTool::ClockText() const {
+    return MnClock ? MnClock->Text() : std::string();
+}
+
+bool ManagerTool::TimeMoveActive() const {
+    return TimeMove && TimeMove->ActiveInHierarchy();
+}
+
+eng::Vec3 ManagerTool::TimeMovePosition() const {
+    return TimeMove ? TimeMove->Position() : eng::Vec3{};
+}
+
+float ManagerTool::TimeMoveFill() const {
+    return timeMoveFill ? timeMoveFill->fillAmount : 0.f;
+}
 
 }  // namespace farm

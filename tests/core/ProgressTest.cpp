@@ -59,10 +59,15 @@ TEST_F(ProgressTest, FromLevelTwentyEachTargetGrowsByAFifth) {
     EXPECT_EQ(exp().maxExpereinceLevel(), 2073);
 }
 
+// Beyond the catalogs' last unlock level nothing new opens, so the dialog shows its line.
+constexpr int kQuietLevel = 40;
+
 TEST_F(ProgressTest, DialogShowsTheLineOnlyWhenNothingUnlocks) {
-    exp().ReceiveExp(30);
+    store().SetInt(SaveKeys::Level(), kQuietLevel);
+    Restart();  // what earlier levels opened is unlocked quietly at the start
+    exp().UnLockLevel();
     ASSERT_TRUE(exp().Decription->ActiveSelf());
-    EXPECT_EQ(exp().DecriptionText->text, "Congratulations, you've reached level 2");
+    EXPECT_EQ(exp().DecriptionText->text, "Congratulations, you've reached level " + std::to_string(kQuietLevel + 2));
     exp().ButtonConfirm();
     EXPECT_FALSE(DialogOpen());
     EXPECT_FALSE(MainCamera::instance->camLock);
@@ -79,10 +84,18 @@ TEST_F(ProgressTest, DialogShowsTheLineOnlyWhenNothingUnlocks) {
     EXPECT_TRUE(exp().Decription->ActiveSelf());
 }
 
+TEST_F(ProgressTest, LevelUpListsWhatTheLevelUnlocks) {
+    exp().ReceiveExp(30);
+    EXPECT_GT(exp().numberItemUnlock, 0);
+    EXPECT_FALSE(exp().Decription->ActiveSelf());
+}
+
 TEST_F(ProgressTest, VietnameseLineHasNoSpaceBeforeTheNumber) {
     device.SetVietnamese(true);
-    exp().ReceiveExp(30);
-    EXPECT_EQ(exp().DecriptionText->text, "Xin chúc mừng, bạn đã đạt cấp độ2");
+    store().SetInt(SaveKeys::Level(), kQuietLevel);
+    Restart();  // what earlier levels opened is unlocked quietly at the start
+    exp().UnLockLevel();
+    EXPECT_EQ(exp().DecriptionText->text, "Xin chúc mừng, bạn đã đạt cấp độ" + std::to_string(kQuietLevel + 2));
 }
 
 // Regression: matching the stage level by equality skipped a stage for good when two levels arrived

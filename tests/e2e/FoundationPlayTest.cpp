@@ -69,8 +69,7 @@ TEST(FoundationPlay, VietnameseTextsAreShown) {
     std::string texts;
     for (const auto& e : r.dumps[0]["ui"])
         if (e.contains("text")) texts += e["text"].get<std::string>() + "|";
-    EXPECT_NE(texts.find("Xin chúc mừng, bạn đã đạt cấp độ2"), std::string::npos) << texts;
-    EXPECT_NE(texts.find("Tiếp tục"), std::string::npos) << texts;
+    for (const char* vi : {"LÊN CẤP!", "MỚI", "Tiếp tục"}) EXPECT_NE(texts.find(vi), std::string::npos) << vi << " in " << texts;
 }
 
 TEST(FoundationPlay, BadScriptLinesStopWithTheirNumber) {

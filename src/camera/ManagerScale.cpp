@@ -1,0 +1,31 @@
+#include "camera/ManagerScale.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+namespace farm {
+
+void ManagerScale::Register() {
+    sizeDefault = Object().LocalScale();
+}
+
+void ManagerScale::OnActivated() {
+    Apply();
+}
+
+void ManagerScale::Update(float) {
+    const eng::Camera* cam = GetEngine().MainCamera();
+    if (cam && cam->orthographicSize != appliedSize_)
+        Apply();
+}
+
+void ManagerScale::Apply() {
+    const eng::Camera* cam = GetEngine().MainCamera();
+    if (!cam || sizeCamDefault <= 0.f)
+        return;
+    appliedSize_ = cam->orthographicSize;
+    Object().SetLocalScale(sizeDefault * (appliedSize_ / sizeCamDefault));
+}
+
+}  // namespace farm

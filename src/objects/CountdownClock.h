@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace eng {
+class Component;
+class Engine;
+}  // namespace eng
+
+namespace plat {
+class SaveStore;
+}
+
+namespace farm {
+
+/// A component that runs a growth countdown saved through CountdownClock.
+class Countdown {
+public:
+    virtual ~Countdown() = default;
+    /// Takes off the real seconds that passed since the countdown's last save (the game was away).
+    virtual void CatchUp() = 0;
+};
+
+/// The saved clock of a growth countdown. The folded clock value under "TimeLast..." stays for saved games,
+/// but it repeats the 31st as the next 1st and falls back at the new year, so each save also keeps the
+/// epoch seconds beside it (SaveKeys::EpochOf) and catch-up counts real seconds.
+class CountdownClock {
+public:
+    /// Saves seconds left under liveKey with the folded clock under lastKey and the epoch beside it.
+    static void Save(const eng::Component& owner, const std::string& liveKey, const std::string& lastKey,
+                     int timeLive);
+    /// Seconds left now: the saved seconds left minus the real seconds since that save.
+    static int Remaining(const eng::Component& owner, const std::string& liveKey, const std::string& lastKey);
+    /// Deletes the seconds left, the folded clock and the epoch.
+    static void Delete(plat::SaveStore& store, const std::string& liveKey, const std::string& lastKey);
+
+    /// Whole real seconds between the save under lastKey and epochNow; never negative. A save without the
+    /// epoch is read as the latest past moment with its folded value.
+    static std::int64_t Elapsed(const plat::SaveStore& store, const std::string& lastKey, double epochNow);
+    /// The latest local moment not after epochNow whose folded clock value is `folded`; none when no date
+    /// of the last years folds to it.
+    static std::optional<std::int64_t> LatestEpochOfFold(int folded, double epochNow);
+    /// Runs CatchUp on every live countdown of the scene; the app calls it when the game comes back.
+    static void CatchUpAll(eng::Engine& engine);
+};
+
+}  // namespace farm

@@ -1,0 +1,71 @@
+#include "objects/Decorate.h"
+
+#include "core/SaveKeys.h"
+#include "core/Services.h"
+#include "engine/Engine.h"
+#include "objects/ManagerDecorate.h"
+#include "shop/ManagerShop.h"
+#include "tools/ManagerTool.h"
+
+namespace farm {
+
+void Decorate::Register() {
+    move.Attach(*this, MoveKind::Decorate, Object());
+    move.onTap = [this] { Tap(); };
+    move.onFreeDrop = [this] { FreeDrop(); };
+}
+
+void Decorate::Restore() {
+    Order();
+    InitData();
+}
+
+void Decorate::InitData() {
+    auto& store = Store(*this);
+    if (store.HasKey(SaveKeys::StatusDCR(idDCR, idSeri))) {
+        status = store.GetInt(SaveKeys::StatusDCR(idDCR, idSeri));
+        rotation = store.GetInt(SaveKeys::RotationTree(idDCR, idSeri)) == 1;
+        if (rotation) ApplyMirror();
+        return;
+    }
+    store.SetInt(SaveKeys::StatusDCR(idDCR, idSeri), status);
+    store.SetInt(SaveKeys::RotationTree(idDCR, idSeri), 0);
+    FreeDrop();
+}
+
+void Decorate::ApplyMirror() { Object().SetLocalScale({rotation ? -1.f : 1.f, 1.f}); }
+
+void Decorate::Tap() {
+    const int mode = ManagerShop::ins ? ManagerShop::ins->status : 0;
+    auto& store = Store(*this);
+    if (mode == 2) {
+        store.DeleteKey(SaveKeys::StatusDCR(idDCR, idSeri));
+        store.DeleteKey(SaveKeys::Pos("DCR", 'X', idDCR, idSeri));
+        store.DeleteKey(SaveKeys::Pos("DCR", 'Y', idDCR, idSeri));
+        store.DeleteKey(SaveKeys::Pos("DCR", 'Z', idDCR, idSeri));
+        store.DeleteKey(SaveKeys::RotationTree(idDCR, idSeri));
+        if (ManagerDecorate::ins)
+            ManagerDecorate::ins->RegisterDeleteDCR(idDCR, idSeri, &Object());
+        else
+            GetEngine().Destroy(&Object());
+    } else if (mode == 1) {
+        if (ManagerShop::ins) ManagerShop::ins->GuideBack();
+    } else if (mode == 0) {
+        if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+        if (ManagerShop::ins) ManagerShop::ins->CanelReview();
+        if (!blRotation) return;
+        rotation = !rotation;
+        store.SetInt(SaveKeys::RotationTree(idDCR, idSeri), rotation ? 1 : 0);
+        ApplyMirror();
+    }
+}
+
+void Decorate::FreeDrop() {
+    auto& store = Store(*this);
+    const eng::Vec3 p = Object().Position();
+    store.SetFloat(SaveKeys::Pos("DCR", 'X', idDCR, idSeri), p.x);
+    store.SetFloat(SaveKeys::Pos("DCR", 'Y', idDCR, idSeri), p.y);
+    store.SetFloat(SaveKeys::Pos("DCR", 'Z', idDCR, idSeri), p.z);
+}
+
+}  // namespace farm

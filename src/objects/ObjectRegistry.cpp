@@ -1,0 +1,184 @@
+#include "objects/ObjectRegistry.h"
+
+#include <set>
+
+#include "core/ManagerGame.h"
+#include "core/SaveKeys.h"
+#include "core/Services.h"
+#include "engine/Engine.h"
+
+namespace farm {
+
+namespace {
+
+/// The serial whose decimal text is `rest`, when it is one (no sign, no leading zero).
+bool ParseSerial(const std::string& rest, int& out) {
+    if (rest.empty() || rest.size() > 9 || (rest.size() > 1 && rest[0] == '0')) return false;
+    out = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+std::size_t U(int i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+void ObjectRegistry::Restore() {
+    now_.assign(U(kinds_), 0);
+    del_.assign(U(kinds_), 0);
+    freed_.assign(U(kinds_), {});
+    InitData();
+}
+
+void ObjectRegistry::InitData() {
+    auto& store = Store(*this);
+    if (!store.HasKey(SaveKeys::NumberNow(family_, 0))) {
+        for (int k = 0; k < kinds_; ++k) {
+            store.SetInt(SaveKeys::NumberNow(family_, k), 0);
+            store.SetInt(SaveKeys::NumberDel(family_, k), 0);
+            freed_[U(k)].clear();
+        }
+        return;
+    }
+    for (int k = 0; k < kinds_; ++k) {
+        now_[U(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
+        int d = store.GetInt(SaveKeys::NumberDel(family_, k));
+        if (d < 0) {
+            Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is " + std::to_string(d) + "; using 0");
+            d = 0;
+            store.SetInt(SaveKeys::NumberDel(family_, k), 0);
+        }
+        del_[U(k)] = d;
+        freed_[U(k)].assign(U(d), 0);
+        for (int j = 0; j < d; ++j) freed_[U(k)][U(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
+    }
+    // One object per key text: a pair that an older game let collide is re-created once.
+    std::set<std::string> seen;
+    for (int k = 0; k < kinds_; ++k) {
+        for (int s = 0; s < now_[U(k)]; ++s) {
+            const std::string status = SaveKeys::Join("Status" + family_, k, s);
+            if (!store.HasKey(status)) continue;
+            if (!KindKnown(k, "saved object")) break;
+            if (!seen.insert(status).second) {
+                Log(*this, status + " is shared with another kind's object; restored once");
+                continue;
+            }
+            const eng::Vec3 at(store.GetFloat(SaveKeys::Pos(family_, 'X', k, s)),
+                               store.GetFloat(SaveKeys::Pos(family_, 'Y', k, s)),
+                               store.GetFloat(SaveKeys::Pos(family_, 'Z', k, s)));
+            Spawn(k, s, at);
+        }
+    }
+}
+
+bool ObjectRegistry::KindKnown(int k, const char* what) {
+    if (k >= 0 && k < kinds_ && k < CatalogSize()) return true;
+    Log(*this, std::string(what) + " of " + family_ + " kind " + std::to_string(k) + " has no catalog record; skipped");
+    return false;
+}
+
+eng::SceneObject* ObjectRegistry::ParentOf(int k) {
+    if (U(k) < parents.size() && parents[U(k)]) return parents[U(k)].get();
+    return &Object();
+}
+
+eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
+    const std::string name = TemplateOf(k);
+    if (name.empty() || !GetEngine().HasTemplate(name)) {
+        Log(*this, family_ + " kind " + std::to_string(k) + " serial " + std::to_string(s) + ": no template \"" +
+                       name + "\"; not created");
+        return nullptr;
+    }
+    eng::SceneObject* copy = GetEngine().Instantiate(name, ParentOf(k), at);
+    if (!copy) return nullptr;
+    if (eng::SceneObject* holder = SerialHolder(*copy))
+        for (const auto& c : holder->Components())
+            if (auto* placed = dynamic_cast<PlacedSerial*>(c.get())) placed->idSeri = s;
+    return copy;
+}
+
+bool ObjectRegistry::SerialCollides(int k, int s) const {
+    const std::string text = std::to_string(k) + std::to_string(s);
+    for (int k2 = 0; k2 < kinds_; ++k2) {
+        const std::string head = std::to_string(k2);
+        if (k2 == k || text.rfind(head, 0) != 0) continue;
+        int s2 = 0;
+        if (ParseSerial(text.substr(head.size()), s2) && s2 < now_[U(k2)]) return true;
+    }
+    return false;
+}
+
+bool ObjectRegistry::PositionCollides(int k, int j) const {
+    const std::string text = std::to_string(k) + std::to_string(j);
+    for (int k2 = 0; k2 < kinds_; ++k2) {
+        const std::string head = std::to_string(k2);
+        if (k2 == k || text.rfind(head, 0) != 0) continue;
+        int j2 = 0;
+        if (ParseSerial(text.substr(head.size()), j2) && j2 < del_[U(k2)]) return true;
+    }
+    return false;
+}
+
+int ObjectRegistry::TakeSerial(int k) {
+    auto& store = Store(*this);
+    auto& list = freed_[U(k)];
+    while (del_[U(k)] > 0) {
+        const int d = del_[U(k)];
+        const int s = list.empty() ? -1 : list.back();
+        del_[U(k)] = d - 1;
+        store.SetInt(SaveKeys::NumberDel(family_, k), d - 1);
+        list = ManagerGame::MinusElement(list);
+        // The freed serial is only trusted when nothing still lives under its keys.
+        if (s >= 0 && s < now_[U(k)] && !store.HasKey(SaveKeys::Join("Status" + family_, k, s)) &&
+            !SerialCollides(k, s))
+            return s;
+        Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d - 1) + " = " + std::to_string(s) +
+                       " cannot be reused; dropped");
+    }
+    int s = now_[U(k)];
+    while (SerialCollides(k, s) || store.HasKey(SaveKeys::Join("Status" + family_, k, s))) ++s;
+    now_[U(k)] = s + 1;
+    store.SetInt(SaveKeys::NumberNow(family_, k), s + 1);
+    return s;
+}
+
+void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {
+    if (review) GetEngine().Destroy(review);
+    if (!KindKnown(k, "new object")) return;
+    if (del_[U(k)] < 0) {
+        Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is negative; using 0");
+        del_[U(k)] = 0;
+        Store(*this).SetInt(SaveKeys::NumberDel(family_, k), 0);
+    }
+    const std::string name = TemplateOf(k);
+    if (name.empty() || !GetEngine().HasTemplate(name)) {
+        Log(*this, family_ + " kind " + std::to_string(k) + ": no template \"" + name + "\"; not created");
+        return;
+    }
+    Spawn(k, TakeSerial(k), eng::Vec3(target.x, target.y, 0.f));
+}
+
+void ObjectRegistry::Delete(int k, int idSeri, eng::SceneObject* object) {
+    if (k >= 0 && k < kinds_) {
+        const int d = del_[U(k)];
+        if (PositionCollides(k, d)) {
+            // Writing this position would overwrite another kind's list entry: the serial is retired instead.
+            Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d) +
+                           " is another kind's list entry; serial " + std::to_string(idSeri) + " retired");
+        } else {
+            auto& list = freed_[U(k)];
+            list = ManagerGame::AddElement(list);
+            list[U(d)] = idSeri;
+            auto& store = Store(*this);
+            store.SetInt(SaveKeys::IdDelete(family_, k, d), idSeri);
+            del_[U(k)] = d + 1;
+            store.SetInt(SaveKeys::NumberDel(family_, k), d + 1);
+        }
+    }
+    if (object) GetEngine().Destroy(object);
+}
+
+}  // namespace farm

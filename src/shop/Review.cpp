@@ -1,0 +1,172 @@
+#include "shop/Review.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/ManagerCoin.h"
+#include "core/Services.h"
+#include "engine/Engine.h"
+#include "engine/Physics2D.h"
+#include "objects/ManagerBreed.h"
+#include "objects/ManagerCrop.h"
+#include "objects/ManagerDecorate.h"
+#include "objects/ManagerTree.h"
+#include "shop/ManagerShop.h"
+#include "shop/PendingBuild.h"
+#include "shop/ReviewFoot.h"
+#include "tools/ManagerTimeWait.h"
+#include "tools/ManagerTool.h"
+#include "tools/Notification.h"
+
+namespace farm {
+
+namespace {
+
+constexpr int kSteps = 100;
+
+std::string Describe(const InforBuy& b) {
+    return "kind " + std::to_string(b.idKind) + " item " + std::to_string(b.idIdentification);
+}
+
+}  // namespace
+
+void Review::Register() {
+    move.Attach(*this, MoveKind::Review, Object());
+    move.pointColor = pointColor;
+    move.onTap = [this] { Confirm(); };
+    move.ignoring = [this] { return status == 1; };
+}
+
+void Review::Confirm() {
+    if (status != 0) return;
+    auto note = [this](const char* vi, const char* en) {
+        if (Notification::ins) Notification::ins->Below(Pick(*this, vi, en));
+    };
+    if (move.overlap) {
+        note("Không đủ khoảng trống!", "Not enought slot!");
+        return;
+    }
+    // Another build may have spent the coins since this preview was offered.
+    if (!ManagerCoin::ins || ManagerCoin::ins->coin() < item.coin) {
+        note("Bạn không đủ coin!", "You don't enough coin!");
+        return;
+    }
+    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+    status = 1;
+    TimeToCreateField();
+}
+
+void Review::TimeToCreateField() {
+    ManagerShop* shop = ManagerShop::ins.get();
+    if (shop && shop->review == this) item = shop->ReviewDone();
+    if (ManagerCoin::ins) ManagerCoin::ins->MinusCoin(item.coin);
+    target = Object().Position();
+    PendingBuild record;
+    record.item = item;
+    record.place = target.xy();
+    record.left = static_cast<float>(std::max(0, item.timeBuild));
+    record.epoch = Device(*this).NowEpochSeconds();
+    pendingSlot = PendingBuild::Add(Store(*this), record);
+    ShowIndicator();
+    StartRoutine(Build(0));
+}
+
+void Review::ResumeBuild(const PendingBuild& build, double nowEpoch) {
+    status = 1;
+    item = build.item;
+    pendingSlot = build.slot;
+    target = Object().Position();
+    const double step = std::max(0, item.timeBuild) / static_cast<double>(kSteps);
+    const double left = build.LeftAt(nowEpoch);
+    int remaining = step > 0.0 ? static_cast<int>(std::ceil(left / step - 1e-6)) : 0;
+    remaining = std::clamp(remaining, 0, kSteps);
+    Log(*this, "resuming the build of " + Describe(item) + ": " + std::to_string(left) + " s left");
+    ShowIndicator();
+    fill_ = static_cast<float>(kSteps - remaining) / kSteps;
+    if (timeWait) timeWait->SetFill(fill_);
+    StartRoutine(Build(kSteps - remaining));
+}
+
+void Review::ShowIndicator() {
+    const std::string name = ManagerTool::ins ? ManagerTool::ins->TimeWaitPrefabs : std::string("TimeWait");
+    eng::SceneObject* copy = GetEngine().Instantiate(name, nullptr, target);
+    if (!copy) {
+        Log(*this, "no build-wait indicator '" + name + "'");
+        return;
+    }
+    indicator = copy->MakeRef();
+    if (auto* wait = copy->GetComponentInChildren<ManagerTimeWait>()) timeWait = wait->RefTo(wait);
+}
+
+eng::Routine Review::Build(int done) {
+    const double step = std::max(0, item.timeBuild) / static_cast<double>(kSteps);
+    // Steps are timed from the start, not from each other: every wait lasts at least a frame, so waits of
+    // a fraction of a frame would stretch the build.
+    const double start = GetEngine().GetTime().time;
+    for (int i = done; i < kSteps; ++i) {
+        fill_ = std::min(1.f, static_cast<float>(i + 1) / kSteps);
+        if (timeWait) timeWait->SetFill(fill_);
+        PendingBuild::Update(Store(*this), pendingSlot, static_cast<float>(step * (kSteps - i)),
+                             Device(*this).NowEpochSeconds());
+        const double due = start + step * (i + 1 - done);
+        co_await eng::WaitSeconds{std::max(0.0, due - GetEngine().GetTime().time)};
+    }
+    Finish();
+}
+
+bool Review::PlaceTaken() const {
+    if (!foot) return false;
+    for (eng::Collider* c : GetEngine().Physics().OverlapTag(foot->Shape(), "Foot")) {
+        if (c == foot.get() || c->Object().GetComponent<ReviewFoot>()) continue;
+        return true;
+    }
+    return false;
+}
+
+void Review::Finish() {
+    eng::Engine& engine = GetEngine();
+    if (indicator) engine.Destroy(indicator.get());
+    auto& store = Store(*this);
+    const int slot = std::exchange(pendingSlot, -1);
+    auto refund = [&](const std::string& why) {
+        Log(*this, "build of " + Describe(item) + " refunded (" + std::to_string(item.coin) + " coins): " + why);
+        if (ManagerCoin::ins) ManagerCoin::ins->ReceiveCoin(item.coin);
+        PendingBuild::Remove(store, slot);
+        engine.Destroy(&Object());
+    };
+    if (PlaceTaken()) {
+        refund("its place is taken");
+        return;
+    }
+    const eng::Vec2 at = target.xy();
+    // The record goes in the frame the new object saves its status key, so one commit holds both.
+    switch (item.idKind) {
+        case kKindField:
+            if (!ManagerCrop::ins) break;
+            PendingBuild::Remove(store, slot);
+            ManagerCrop::ins->RegisterCreateField(item.idIdentification, at, &Object());
+            return;
+        case kKindPen:
+            if (!ManagerBreed::ins) break;
+            PendingBuild::Remove(store, slot);
+            ManagerBreed::ins->RegisterCreeteBreed(item.idIdentification, at, &Object());
+            return;
+        case kKindTree:
+            if (!ManagerTree::ins) break;
+            PendingBuild::Remove(store, slot);
+            ManagerTree::ins->RegisterCreeteTree(item.idIdentification, at, &Object());
+            return;
+        case kKindDecoration:
+            if (!ManagerDecorate::ins) break;
+            PendingBuild::Remove(store, slot);
+            ManagerDecorate::ins->RegisterCreeteDCR(item.idIdentification, at, &Object());
+            return;
+        default:
+            break;
+    }
+    refund("no registry takes it");
+}
+
+}  // namespace farm

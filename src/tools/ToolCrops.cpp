@@ -1,0 +1,143 @@
+#include "tools/ToolCrops.h"
+
+#include "camera/MainCamera.h"
+#include "engine/Engine.h"
+#include "shop/ManagerShop.h"
+#include "tools/ManagerTool.h"
+
+namespace farm {
+
+namespace {
+constexpr eng::Color kLockedTint{0.45f, 0.45f, 0.45f, 1.f};
+}
+
+void ToolCrops::Restore() {
+    if (!sprRenderer)
+        if (auto* sr = GetComponent<eng::SpriteRenderer>())
+            sprRenderer = sr->RefTo(sr);
+}
+
+eng::SpriteRenderer* ToolCrops::Sprite() const {
+    if (sprRenderer)
+        return sprRenderer.get();
+    return GetComponent<eng::SpriteRenderer>();
+}
+
+bool ToolCrops::Unlocked() const {
+    return ManagerShop::ins && ManagerShop::ins->StatusProduct(5, idSeed) == 1;
+}
+
+void ToolCrops::RefreshLock() {
+    if (dragging)
+        return;  // the icon is invisible while its copy is out
+    const bool unlocked = Unlocked();
+    if (eng::SpriteRenderer* sr = Sprite())
+        sr->color = unlocked ? eng::Color::White() : kLockedTint;
+    if (lockIcon)
+        lockIcon->SetActive(!unlocked);
+}
+
+void ToolCrops::Review() {
+    oldPos = Object().Position();
+    oldLocalPos_ = Object().LocalPosition();
+    oldScale = Object().LocalScale();
+    Object().SetPosition({oldPos.x, oldPos.y + kRaise, oldPos.z});
+}
+
+void ToolCrops::DisReview() {
+    Object().SetLocalScale(oldScale);
+    // Local, so that putting the icon back works even inside a popup shrunk to nothing.
+    Object().SetLocalPosition(oldLocalPos_);
+}
+
+void ToolCrops::OnPointerDown(const eng::PointerEvent& e) {
+    if (blStatus || !Unlocked())
+        return;
+    blStatus = true;
+    if (MainCamera::instance)
+        MainCamera::instance->lockCam();
+    if (ManagerTool::ins)
+        ManagerTool::ins->idSeed = idSeed;
+    Review();
+    origin = eng::Vec3{e.world.x, e.world.y, 0.f};
+    travel_.Begin(GetEngine(), e.screenPixels);
+}
+
+void ToolCrops::OnPointerDrag(const eng::PointerEvent& e) {
+    if (!blStatus)
+        return;
+    if (dragging) {
+        if (SeedPrefabs)
+            SeedPrefabs->SetPosition({e.world.x, e.world.y, oldPos.z});
+        return;
+    }
+    // Measured on screen: a world distance would shrink to nothing if the camera followed the finger.
+    if (!travel_.Beyond(e.screenPixels, kDragThreshold))
+        return;
+    dragging = true;
+    DisReview();
+    if (eng::SpriteRenderer* sr = Sprite())
+        sr->color = {1.f, 1.f, 1.f, 0.f};
+    ManagerTool* tool = ManagerTool::ins.get();
+    const std::string templateName = tool ? tool->SeedsPrefabs : std::string("SeedDrag");
+    if (eng::SceneObject* copy = GetEngine().Instantiate(templateName, nullptr, Object().Position())) {
+        SeedPrefabs = copy->MakeRef();
+        auto* copySprite = copy->GetComponent<eng::SpriteRenderer>();
+        if (copySprite && Sprite())
+            copySprite->sprite = Sprite()->sprite;
+    }
+    if (tool) {
+        tool->HideToolCrops();
+        tool->dragging = true;
+    }
+}
+
+void ToolCrops::OnPointerUp(const eng::PointerEvent&) {
+    if (!blStatus)
+        return;
+    blStatus = false;
+    travel_.Reset();
+    if (MainCamera::instance)
+        MainCamera::instance->unlockCam();
+    if (!dragging) {
+        DisReview();
+        return;
+    }
+    EndDrag();
+    ManagerTool* tool = ManagerTool::ins.get();
+    if (tool && tool->collidered) {
+        tool->collidered = false;
+        tool->DisableTool();
+    }
+}
+
+void ToolCrops::EndDrag() {
+    dragging = false;
+    if (ManagerTool::ins) {
+        ManagerTool::ins->dragging = false;
+        ManagerTool::ins->AppearToolCrops();
+    }
+    if (eng::SpriteRenderer* sr = Sprite())
+        sr->color = eng::Color::White();
+    if (SeedPrefabs)
+        GetEngine().Destroy(SeedPrefabs.get());
+    SeedPrefabs = nullptr;
+}
+
+void ToolCrops::OnDeactivated() {
+    if (!blStatus)
+        return;
+    blStatus = false;
+    travel_.Reset();
+    if (MainCamera::instance)
+        MainCamera::instance->unlockCam();
+    if (!dragging) {
+        DisReview();
+        return;
+    }
+    EndDrag();
+    if (ManagerTool::ins)
+        ManagerTool::ins->collidered = false;
+}
+
+}  // namespace farm
