@@ -9,6 +9,7 @@
 #include "app/Harness.h"
 #include "core/CatalogLoader.h"
 #include "engine/AudioSystem.h"
+#include "objects/CountdownClock.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/UiSystem.h"
 #include "engine/WindowBackend.h"
@@ -104,6 +105,7 @@ int GameApp::Start() {
             return kNoDisplay;
         }
         window_->onBackground = [this] { OnBackground(); };
+        window_->onForeground = [this] { OnForeground(); };
         window_->onQuit = [this] { store_->Commit(); };
     }
     eng::UiSystem::Install(*engine_);
@@ -127,6 +129,11 @@ int GameApp::Start() {
 }
 
 void GameApp::OnBackground() { store_->Commit(); }
+
+void GameApp::OnForeground() {
+    // Growth went on while the game was away: every countdown catches up by the real time that passed.
+    CountdownClock::CatchUpAll(*engine_);
+}
 
 void GameApp::Frame() {
     if (window_ && !window_->PumpEvents()) windowClosed_ = true;

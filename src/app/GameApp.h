@@ -53,6 +53,7 @@ private:
     int Start();
     int PlayLoop();
     void OnBackground();
+    void OnForeground();
 
     Options options_;
     std::string assetsDir_;

@@ -13,6 +13,8 @@
 #include "core/ManagerEXP.h"
 #include "core/SaveKeys.h"
 #include "engine/Camera.h"
+#include "objects/Decorate.h"
+#include "objects/Field.h"
 #include "engine/Canvas.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -281,7 +283,47 @@ json Harness::DumpSummary() {
     }
     j["dialogs"] = dialogs;
     j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
-    j["objects"] = json::array();
+    json objects = json::array();
+    auto placed = [&objects](const char* family, int kind, int serial, int status, const MoveMechanism& move,
+                             const eng::SceneObject& o) {
+        const eng::Vec3 p = o.Position();
+        const eng::Color c = move.CurrentColor();
+        objects.push_back({{"family", family}, {"kind", kind}, {"serial", serial}, {"status", status},
+                           {"x", p.x}, {"y", p.y}, {"color", {c.r, c.g, c.b, c.a}}, {"layer", move.CurrentLayer()},
+                           {"order", move.CurrentOrder()}, {"moving", move.dragging}, {"overlap", move.overlap}});
+        return &objects.back();
+    };
+    for (auto* f : engine.FindAll<Field>()) {
+        json* e = placed("field", f->idField, f->idSeri, f->status, f->move, f->Object());
+        (*e)["timeLeft"] = f->timeLive;
+        (*e)["totalTime"] = f->totalTime;
+        (*e)["image"] = f->CropImage();
+    }
+    for (auto* d : engine.FindAll<Decorate>()) {
+        json* e = placed("decoration", d->idDCR, d->idSeri, d->status, d->move, d->Object());
+        (*e)["mirrored"] = d->rotation;
+    }
+    j["objects"] = objects;
+    if (ManagerTool::ins) {
+        const ManagerTool& tool = *ManagerTool::ins;
+        json popups = json::array();
+        for (auto* popup : tool.OpenTools()) {
+            json icons = json::array();
+            for (const auto& icon : tool.OpenToolIcons())
+                if (icon.popup == popup->Name())
+                    icons.push_back({{"idSeed", icon.id}, {"x", icon.position.x}, {"y", icon.position.y},
+                                     {"locked", icon.locked}});
+            popups.push_back({{"name", popup->Name()}, {"icons", icons}});
+        }
+        j["popups"] = popups;
+        const DetailClock& c = tool.detailClock;
+        j["clock"] = c.CheckShow ? json{{"stype", c.Stype}, {"product", c.Product}, {"idProduct", c.IdProduct},
+                                        {"id", c.IdShow}, {"text", tool.ClockText()}, {"fill", tool.ClockFill()}}
+                                 : json(nullptr);
+        const eng::Vec3 at = tool.TimeMovePosition();
+        j["indicator"] = tool.TimeMoveActive() ? json{{"x", at.x}, {"y", at.y}, {"fill", tool.TimeMoveFill()}}
+                                               : json(nullptr);
+    }
     return j;
 }
 

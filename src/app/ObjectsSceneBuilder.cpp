@@ -86,7 +86,8 @@ ArtBox ReadArt(const std::string& folder, const std::string& sprite) {
     std::stringstream all;
     all << pivots.rdbuf();
     const std::string text = all.str();
-    if (std::regex_search(text, m, std::regex("\"" + sprite + R"(\"\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])")))
+    if (std::regex_search(text, m,
+                          std::regex("\"" + sprite + R"(\"\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])")))
         box.pivot = {std::stof(m[1].str()), std::stof(m[2].str())};
     return box;
 }
@@ -100,7 +101,8 @@ void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::strin
     engine.RegisterTemplate(name, [&engine, l, idField](eng::SceneObject& root) {
         root.tag = "Field";
         auto* soil = AddSprite(root, l.soilSprite, 0);
-        auto* press = eng::Collider::AddPolygon(root, Diamond(l.footprint, l.pressScale), {}, eng::ColliderRole::Press);
+        auto* press =
+            eng::Collider::AddPolygon(root, Diamond(l.footprint, l.pressScale), {}, eng::ColliderRole::Press);
         eng::Collider::AddPolygon(root, Diamond(l.footprint, l.seedScale));
         auto* field = root.AddComponent<Field>();
         field->idField = idField;
@@ -145,7 +147,8 @@ template <class T>
 void BuildRegistry(eng::Engine& engine, const std::string& name, bool perKindParents) {
     eng::SceneObject* o = engine.NewObject(name);
     auto* registry = o->AddComponent<T>();
-    if (!perKindParents) return;
+    if (!perKindParents)
+        return;
     for (int k = 0; k < registry->KindCount(); ++k)
         registry->parents.push_back(engine.NewObject(name + "_" + std::to_string(k), o)->MakeRef());
 }
@@ -155,15 +158,18 @@ void BuildRegistry(eng::Engine& engine, const std::string& name, bool perKindPar
 void ObjectsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout& layout) {
     const ObjectsLayout l = LoadLayout(layout);
     const Catalogs* catalogs = engine.Service<Catalogs>();
-    if (!catalogs) return;
+    if (!catalogs)
+        return;
     for (std::size_t k = 0; k < catalogs->fields.Data.size(); ++k)
         RegisterField(engine, l, catalogs->fields.Data[k].fieldPrefab, static_cast<int>(k));
     const std::string prefix = "Decorate_";
     for (std::size_t k = 0; k < catalogs->decorates.Data.size(); ++k) {
         const auto& d = catalogs->decorates.Data[k];
-        const std::string id =
-            d.decoratePrefabs.rfind(prefix, 0) == 0 ? d.decoratePrefabs.substr(prefix.size()) : d.decoratePrefabs;
-        RegisterDecorate(engine, l, d.decoratePrefabs, static_cast<int>(k), d.iconStore, !l.notMirrored.count(id));
+        const std::string id = d.decoratePrefabs.rfind(prefix, 0) == 0
+                                   ? d.decoratePrefabs.substr(prefix.size())
+                                   : d.decoratePrefabs;
+        RegisterDecorate(engine, l, d.decoratePrefabs, static_cast<int>(k), d.iconStore,
+                         !l.notMirrored.count(id));
     }
 }
 

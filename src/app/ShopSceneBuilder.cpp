@@ -24,7 +24,9 @@ namespace {
 const eng::Color kCream{1.f, 0.97f, 0.88f, 1.f};
 const eng::Color kBrown{0.36f, 0.22f, 0.08f, 1.f};
 
-SceneLayout LoadShop(const SceneLayout& layout) { return SceneLayout::Load(layout.Directory() + "/shop.json"); }
+SceneLayout LoadShop(const SceneLayout& layout) {
+    return SceneLayout::Load(layout.Directory() + "/shop.json");
+}
 
 template <class T>
 eng::Ref<T> RefOf(T* component) {
@@ -124,19 +126,21 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
 
     auto* open = ui.Button(hud, "ButtonOpenShop", "btn_round", shop.Ui("ButtonOpenShop"),
                            Call([](ManagerShop& s) { s.ButtonOpenShop(); }));
-    ui.Image(&open->Object(), "ShopIcon", "icon_market", UiFactory::Centered(shop.Ui("ButtonOpenShop").size * 0.7f))
+    ui.Image(&open->Object(), "ShopIcon", "icon_market",
+             UiFactory::Centered(shop.Ui("ButtonOpenShop").size * 0.7f))
         ->preserveAspect = true;
     m.ShopButton = open->Object().MakeRef();
 
     auto* mode = ui.Button(hud, "ButtonDelete", "btn_round", shop.Ui("ButtonDelete"),
                            Call([](ManagerShop& s) { s.ButtonDelete(); }));
-    auto* modeFace =
-        ui.Image(&mode->Object(), "DeleteButtonImage", m.sprButtonCar, UiFactory::Centered(shop.Ui("ButtonDelete").size * 0.66f));
+    auto* modeFace = ui.Image(&mode->Object(), "DeleteButtonImage", m.sprButtonCar,
+                              UiFactory::Centered(shop.Ui("ButtonDelete").size * 0.66f));
     modeFace->preserveAspect = true;
     m.DeleteButtonImage = RefOf(modeFace);
 
     auto* slot = ui.Image(hud, "ItemBuy", "slot", shop.Ui("ItemBuy"));
-    auto* item = ui.Image(&slot->Object(), "ItemBuyImage", "", UiFactory::Centered(shop.Ui("ItemBuy").size * 0.75f));
+    auto* item =
+        ui.Image(&slot->Object(), "ItemBuyImage", "", UiFactory::Centered(shop.Ui("ItemBuy").size * 0.75f));
     item->preserveAspect = true;
     m.ItemBuyImage = RefOf(item);
 
@@ -186,13 +190,15 @@ void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* cont
     }
 }
 
-void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& catalogs, bool vi, ManagerShop& m) {
+void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& catalogs, bool vi,
+                 ManagerShop& m) {
     UiFactory ui(engine);
     eng::SceneObject* market = ui.Canvas("Market", shop.At("canvasOrder").Int("market"));
     Backdrop(ui, market);
     auto* panel = ui.Image(market, "MarketPanel", "market_panel", shop.Ui("MarketPanel"), true);
     eng::SceneObject* p = &panel->Object();
-    m.TitleShopText = RefOf(Outlined(ui.Text(p, "TitleShopText", "", 44.f, true, shop.Ui("MarketTitle"), kCream), 3.f));
+    m.TitleShopText =
+        RefOf(Outlined(ui.Text(p, "TitleShopText", "", 44.f, true, shop.Ui("MarketTitle"), kCream), 3.f));
     ui.Button(p, "ButtonCloseShop", "btn_close", shop.Ui("ButtonCloseShop"),
               Call([](ManagerShop& s) { s.ButtonCloseShop(); }));
 
@@ -245,23 +251,27 @@ void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& 
     Outlined(ui.Text(&minus->Object(), "MinusLabel", "-", 48.f, true,
                      UiFactory::Centered(shop.Ui("ButtonMinusFoods").size), kCream),
              2.f);
-    m.AmountFoodsBuyText = RefOf(ui.Text(p, "AmountFoodsBuyText", "1", 44.f, true, shop.Ui("FoodAmount"), kBrown));
+    m.AmountFoodsBuyText =
+        RefOf(ui.Text(p, "AmountFoodsBuyText", "1", 44.f, true, shop.Ui("FoodAmount"), kBrown));
     auto* plus = ui.Button(p, "ButtonAddFoods", "btn_round", shop.Ui("ButtonAddFoods"),
                            Call([](ManagerShop& s) { s.ButtonAddFoods(); }));
-    ui.Image(&plus->Object(), "PlusIcon", "icon_plus", UiFactory::Centered(shop.Ui("ButtonAddFoods").size * 0.6f))
+    ui.Image(&plus->Object(), "PlusIcon", "icon_plus",
+             UiFactory::Centered(shop.Ui("ButtonAddFoods").size * 0.6f))
         ->preserveAspect = true;
     ui.Image(p, "FoodCoinIcon", "hud_coin", shop.Ui("FoodCoinIcon"))->preserveAspect = true;
     m.CoinBuyFoodsText = RefOf(ui.Text(p, "CoinBuyFoodsText", "", 36.f, true, shop.Ui("FoodCoin"), kBrown));
     auto* back = ui.Button(p, "ButtonDisAgreeBuyFoods", "btn_red", shop.Ui("ButtonDisAgreeBuyFoods"),
                            Call([](ManagerShop& s) { s.ButtonDisAgreeBuyFoods(); }));
-    m.ButtonDeagreeText = RefOf(Outlined(ui.Text(&back->Object(), "ButtonDeagreeText", "", 30.f, true,
-                                                 UiFactory::Centered(shop.Ui("ButtonDisAgreeBuyFoods").size), kCream),
-                                         2.f));
+    m.ButtonDeagreeText =
+        RefOf(Outlined(ui.Text(&back->Object(), "ButtonDeagreeText", "", 30.f, true,
+                               UiFactory::Centered(shop.Ui("ButtonDisAgreeBuyFoods").size), kCream),
+                       2.f));
     auto* agree = ui.Button(p, "ButtonAgreeBuyFoods", "btn_green", shop.Ui("ButtonAgreeBuyFoods"),
                             Call([](ManagerShop& s) { s.ButtonAgreeBuyFoods(); }));
-    m.ButtonAgreeText = RefOf(Outlined(ui.Text(&agree->Object(), "ButtonAgreeText", "", 30.f, true,
-                                               UiFactory::Centered(shop.Ui("ButtonAgreeBuyFoods").size), kCream),
-                                       2.f));
+    m.ButtonAgreeText =
+        RefOf(Outlined(ui.Text(&agree->Object(), "ButtonAgreeText", "", 30.f, true,
+                               UiFactory::Centered(shop.Ui("ButtonAgreeBuyFoods").size), kCream),
+                       2.f));
     dialog->SetActive(false);
     m.BuyFood = dialog->MakeRef();
 }

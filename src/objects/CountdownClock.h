@@ -17,7 +17,7 @@ namespace farm {
 
 /// A component that runs a growth countdown saved through CountdownClock.
 class Countdown {
-public:
+  public:
     virtual ~Countdown() = default;
     /// Takes off the real seconds that passed since the countdown's last save (the game was away).
     virtual void CatchUp() = 0;
@@ -27,7 +27,7 @@ public:
 /// but it repeats the 31st as the next 1st and falls back at the new year, so each save also keeps the
 /// epoch seconds beside it (SaveKeys::EpochOf) and catch-up counts real seconds.
 class CountdownClock {
-public:
+  public:
     /// Saves seconds left under liveKey with the folded clock under lastKey and the epoch beside it.
     static void Save(const eng::Component& owner, const std::string& liveKey, const std::string& lastKey,
                      int timeLive);

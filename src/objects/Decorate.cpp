@@ -25,7 +25,8 @@ void Decorate::InitData() {
     if (store.HasKey(SaveKeys::StatusDCR(idDCR, idSeri))) {
         status = store.GetInt(SaveKeys::StatusDCR(idDCR, idSeri));
         rotation = store.GetInt(SaveKeys::RotationTree(idDCR, idSeri)) == 1;
-        if (rotation) ApplyMirror();
+        if (rotation)
+            ApplyMirror();
         return;
     }
     store.SetInt(SaveKeys::StatusDCR(idDCR, idSeri), status);
@@ -33,7 +34,9 @@ void Decorate::InitData() {
     FreeDrop();
 }
 
-void Decorate::ApplyMirror() { Object().SetLocalScale({rotation ? -1.f : 1.f, 1.f}); }
+void Decorate::ApplyMirror() {
+    Object().SetLocalScale({rotation ? -1.f : 1.f, 1.f});
+}
 
 void Decorate::Tap() {
     const int mode = ManagerShop::ins ? ManagerShop::ins->status : 0;
@@ -49,11 +52,15 @@ void Decorate::Tap() {
         else
             GetEngine().Destroy(&Object());
     } else if (mode == 1) {
-        if (ManagerShop::ins) ManagerShop::ins->GuideBack();
+        if (ManagerShop::ins)
+            ManagerShop::ins->GuideBack();
     } else if (mode == 0) {
-        if (ManagerTool::ins) ManagerTool::ins->DisableTool();
-        if (ManagerShop::ins) ManagerShop::ins->CanelReview();
-        if (!blRotation) return;
+        if (ManagerTool::ins)
+            ManagerTool::ins->DisableTool();
+        if (ManagerShop::ins)
+            ManagerShop::ins->CanelReview();
+        if (!blRotation)
+            return;
         rotation = !rotation;
         store.SetInt(SaveKeys::RotationTree(idDCR, idSeri), rotation ? 1 : 0);
         ApplyMirror();

@@ -13,7 +13,7 @@ namespace farm {
 
 /// A decoration: no production; moved like every placed object, mirrored by a tap when its kind allows.
 class Decorate : public eng::Component, public PlacedSerial {
-public:
+  public:
     /// Press, long press, move and drop.
     MoveMechanism move;
     /// Mirrored (local scale x = -1).
@@ -43,7 +43,7 @@ public:
     void OnPointerDrag(const eng::PointerEvent& e) override { move.PointerDrag(e); }
     void OnPointerUp(const eng::PointerEvent& e) override { move.PointerUp(e); }
 
-private:
+  private:
     void Tap();
     void FreeDrop();
     void ApplyMirror();
@@ -51,11 +51,11 @@ private:
 
 /// The decoration's foot sensor.
 class DecorateFoot : public FootSensor {
-public:
+  public:
     /// The owning decoration.
     eng::Ref<Decorate> decorate;
 
-protected:
+  protected:
     MoveMechanism* Mechanism() const override { return decorate ? &decorate->move : nullptr; }
 };
 

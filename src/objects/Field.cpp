@@ -16,7 +16,8 @@ namespace farm {
 namespace {
 
 void Play(Audio a) {
-    if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(a);
+    if (ManagerAudio::ins)
+        ManagerAudio::ins->PlayAudio(a);
 }
 
 }  // namespace
@@ -33,9 +34,11 @@ void Field::Restore() {
 }
 
 const Seed* Field::SeedRecord(int k) const {
-    if (!ManagerData::ins) return nullptr;
+    if (!ManagerData::ins)
+        return nullptr;
     const auto& seeds = ManagerData::ins->seeds().Data;
-    return k >= 0 && static_cast<std::size_t>(k) < seeds.size() ? &seeds[static_cast<std::size_t>(k)] : nullptr;
+    return k >= 0 && static_cast<std::size_t>(k) < seeds.size() ? &seeds[static_cast<std::size_t>(k)]
+                                                                : nullptr;
 }
 
 void Field::InitData() {
@@ -53,12 +56,13 @@ void Field::InitData() {
         return;
     }
     status = store.GetInt(SaveKeys::StatusField(k, s));
-    if (status != 1 && status != 2) return;
+    if (status != 1 && status != 2)
+        return;
     idSeed = store.GetInt(SaveKeys::IdSeedField(k, s));
     const Seed* seed = SeedRecord(idSeed);
     if (!seed) {
-        Log(*this, "field " + std::to_string(k) + "/" + std::to_string(s) + " holds seed " + std::to_string(idSeed) +
-                       ", which the catalog lacks; restored empty");
+        Log(*this, "field " + std::to_string(k) + "/" + std::to_string(s) + " holds seed " +
+                       std::to_string(idSeed) + ", which the catalog lacks; restored empty");
         status = 0;
         idSeed = 0;
         store.SetInt(SaveKeys::StatusField(k, s), 0);
@@ -81,11 +85,13 @@ void Field::InitData() {
 }
 
 void Field::CatchUp() {
-    if (status != 1) return;
-    const int left =
-        CountdownClock::Remaining(*this, SaveKeys::TimeLiveField(idField, idSeri), SaveKeys::TimeLastField(idField, idSeri));
+    if (status != 1)
+        return;
+    const int left = CountdownClock::Remaining(*this, SaveKeys::TimeLiveField(idField, idSeri),
+                                               SaveKeys::TimeLastField(idField, idSeri));
     // A running countdown saved less than a second or two ago: nothing was missed.
-    if (timeLive - left < 2) return;
+    if (timeLive - left < 2)
+        return;
     StopCountdown();
     timeLive = left;
     SaveCountdown();
@@ -98,12 +104,14 @@ void Field::CatchUp() {
 }
 
 void Field::ShowCrop(const std::string& sprite) {
-    if (sprCrop) sprCrop->sprite = sprite;
+    if (sprCrop)
+        sprCrop->sprite = sprite;
 }
 
 void Field::ShowGrowthImage() {
     const Seed* seed = SeedRecord(idSeed);
-    if (!seed) return;
+    if (!seed)
+        return;
     const auto& info = seed->inforSeeds;
     if (timeLive >= totalTime * 3 / 4)
         ShowCrop(info.crop1);
@@ -114,8 +122,8 @@ void Field::ShowGrowthImage() {
 }
 
 void Field::SaveCountdown() {
-    CountdownClock::Save(*this, SaveKeys::TimeLiveField(idField, idSeri), SaveKeys::TimeLastField(idField, idSeri),
-                         timeLive);
+    CountdownClock::Save(*this, SaveKeys::TimeLiveField(idField, idSeri),
+                         SaveKeys::TimeLastField(idField, idSeri), timeLive);
 }
 
 void Field::StartCountdown() {
@@ -124,7 +132,8 @@ void Field::StartCountdown() {
 }
 
 void Field::StopCountdown() {
-    if (IETimeLive) StopRoutine(IETimeLive);
+    if (IETimeLive)
+        StopRoutine(IETimeLive);
     IETimeLive = 0;
 }
 
@@ -132,14 +141,18 @@ void Field::BecomeRipe() {
     status = 2;
     Store(*this).SetInt(SaveKeys::StatusField(idField, idSeri), status);
     Play(Audio::Magic);
-    if (ManagerTool::ins) ManagerTool::ins->RegisterTreeGrow(Object().Position());
-    if (const Seed* seed = SeedRecord(idSeed)) ShowCrop(seed->inforSeeds.crop4);
+    if (ManagerTool::ins)
+        ManagerTool::ins->RegisterTreeGrow(Object().Position());
+    if (const Seed* seed = SeedRecord(idSeed))
+        ShowCrop(seed->inforSeeds.crop4);
 }
 
 void Field::RefreshClock() {
-    if (!ManagerTool::ins) return;
+    if (!ManagerTool::ins)
+        return;
     const DetailClock& clock = ManagerTool::ins->detailClock;
-    if (clock.CheckShow && clock.CheckStype[0] && clock.IdShow == idSeri) ManagerTool::ins->ShowClockCrop(timeLive, totalTime);
+    if (clock.CheckShow && clock.CheckStype[0] && clock.IdShow == idSeri)
+        ManagerTool::ins->ShowClockCrop(timeLive, totalTime);
 }
 
 eng::Routine Field::countTime() {
@@ -158,7 +171,8 @@ eng::Routine Field::countTime() {
         const bool third = !second && timeLive == totalTime / 4;
         if (seed && (second || third)) {
             Play(Audio::Magic);
-            if (ManagerTool::ins) ManagerTool::ins->RegisterTreeGrow(Object().Position());
+            if (ManagerTool::ins)
+                ManagerTool::ins->RegisterTreeGrow(Object().Position());
             ShowCrop(second ? seed->inforSeeds.crop2 : seed->inforSeeds.crop3);
         }
         RefreshClock();
@@ -166,12 +180,14 @@ eng::Routine Field::countTime() {
 }
 
 void Field::OnTriggerEnter(eng::Collider&, eng::Collider& other) {
-    if (other.Tag() != "Seeds" || status != 0) return;
+    if (other.Tag() != "Seeds" || status != 0)
+        return;
     Plant();
 }
 
 void Field::Plant() {
-    if (!ManagerTool::ins || !ManagerCoin::ins) return;
+    if (!ManagerTool::ins || !ManagerCoin::ins)
+        return;
     const int s = ManagerTool::ins->idSeed;
     const Seed* seed = SeedRecord(s);
     if (!seed) {
@@ -181,7 +197,8 @@ void Field::Plant() {
     const int price = seed->inforSeeds.purchase;
     if (!ManagerCoin::ins->CheckCoin(price)) {
         if (Notification::ins)
-            Notification::ins->Below(Pick(*this, "Bạn không đủ coin để mua hạt giống", "You dont enough coin to buy seed"));
+            Notification::ins->Below(
+                Pick(*this, "Bạn không đủ coin để mua hạt giống", "You dont enough coin to buy seed"));
         return;
     }
     auto& store = Store(*this);
@@ -219,12 +236,16 @@ void Field::Tap() {
         return;
     }
     if (mode == 1) {
-        if (ManagerShop::ins) ManagerShop::ins->GuideBack();
+        if (ManagerShop::ins)
+            ManagerShop::ins->GuideBack();
         return;
     }
-    if (mode != 0) return;
-    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
-    if (ManagerShop::ins) ManagerShop::ins->CanelReview();
+    if (mode != 0)
+        return;
+    if (ManagerTool::ins)
+        ManagerTool::ins->DisableTool();
+    if (ManagerShop::ins)
+        ManagerShop::ins->CanelReview();
     const eng::Vec3 p = Object().Position();
     const Seed* seed = SeedRecord(idSeed);
     if (status == 2) {
@@ -236,13 +257,15 @@ void Field::Tap() {
             ManagerTool::ins->RegisterExperienceCoin(seed->inforItems.price, seed->inforItems.experience, p);
     } else if (status == 1) {
         Play(Audio::Click);
-        if (!ManagerTool::ins || !seed) return;
+        if (!ManagerTool::ins || !seed)
+            return;
         const std::string name = Pick(*this, seed->inforSeeds.nameVNS, seed->inforSeeds.nameENG);
         ManagerTool::ins->RegisterShowClock(0, 0, 0, idSeri, name, {p.x, p.y - 0.2f});
         ManagerTool::ins->ShowClockCrop(timeLive, totalTime);
     } else if (status == 0) {
         Play(Audio::Click);
-        if (ManagerTool::ins) ManagerTool::ins->OpenToolCrops({p.x, p.y});
+        if (ManagerTool::ins)
+            ManagerTool::ins->OpenToolCrops({p.x, p.y});
     }
 }
 

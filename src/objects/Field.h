@@ -20,7 +20,7 @@ struct Seed;
 
 /// A crop field: planted by a dragged seed, grows in real time through three images, harvested by a tap.
 class Field : public eng::Component, public PlacedSerial, public Countdown {
-public:
+  public:
     /// Press, long press, move and drop.
     MoveMechanism move;
     /// 0 empty, 1 growing, 2 ripe.
@@ -65,7 +65,7 @@ public:
     /// The crop image now ("" when none).
     std::string CropImage() const { return sprCrop ? sprCrop->sprite : std::string(); }
 
-private:
+  private:
     eng::Routine countTime();
     void StartCountdown();
     void StopCountdown();
@@ -82,11 +82,11 @@ private:
 
 /// The field's foot sensor.
 class FootField : public FootSensor {
-public:
+  public:
     /// The owning field.
     eng::Ref<Field> fiel;
 
-protected:
+  protected:
     MoveMechanism* Mechanism() const override { return fiel ? &fiel->move : nullptr; }
 };
 

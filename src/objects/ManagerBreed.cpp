@@ -7,14 +7,21 @@ namespace farm {
 
 eng::Ref<ManagerBreed> ManagerBreed::ins;
 
-void ManagerBreed::Register() { RegisterSingleInstance(this, ins); }
+void ManagerBreed::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
-void ManagerBreed::RegisterCreeteBreed(int idBreed, eng::Vec2 target, eng::SceneObject* review) { Create(idBreed, target, review); }
+void ManagerBreed::RegisterCreeteBreed(int idBreed, eng::Vec2 target, eng::SceneObject* review) {
+    Create(idBreed, target, review);
+}
 
-void ManagerBreed::RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object) { Delete(idBreed, idSeri, object); }
+void ManagerBreed::RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object) {
+    Delete(idBreed, idSeri, object);
+}
 
 std::string ManagerBreed::TemplateOf(int k) const {
-    if (!ManagerData::ins || k < 0 || k >= CatalogSize()) return "";
+    if (!ManagerData::ins || k < 0 || k >= CatalogSize())
+        return "";
     const auto& r = ManagerData::ins->cages().Data[static_cast<std::size_t>(k)];
     return r.inforCage.cagePrefabs;
 }
@@ -24,6 +31,8 @@ int ManagerBreed::CatalogSize() const {
 }
 
 // A pen's component sits on the first child of its copy.
-eng::SceneObject* ManagerBreed::SerialHolder(eng::SceneObject& copy) const { return copy.Child(0); }
+eng::SceneObject* ManagerBreed::SerialHolder(eng::SceneObject& copy) const {
+    return copy.Child(0);
+}
 
 }  // namespace farm

@@ -12,7 +12,7 @@ namespace farm {
 
 /// The registry of placed pens: serial numbers, freed serials, and the saved objects it re-creates.
 class ManagerBreed : public ObjectRegistry {
-public:
+  public:
     static eng::Ref<ManagerBreed> ins;
 
     /// Number of pen kinds.
@@ -33,7 +33,7 @@ public:
     /// A pen removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object);
 
-protected:
+  protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
     eng::SceneObject* SerialHolder(eng::SceneObject& copy) const override;

@@ -7,14 +7,21 @@ namespace farm {
 
 eng::Ref<ManagerCrop> ManagerCrop::ins;
 
-void ManagerCrop::Register() { RegisterSingleInstance(this, ins); }
+void ManagerCrop::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
-void ManagerCrop::RegisterCreateField(int idField, eng::Vec2 target, eng::SceneObject* review) { Create(idField, target, review); }
+void ManagerCrop::RegisterCreateField(int idField, eng::Vec2 target, eng::SceneObject* review) {
+    Create(idField, target, review);
+}
 
-void ManagerCrop::RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object) { Delete(idField, idSeri, object); }
+void ManagerCrop::RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object) {
+    Delete(idField, idSeri, object);
+}
 
 std::string ManagerCrop::TemplateOf(int k) const {
-    if (!ManagerData::ins || k < 0 || k >= CatalogSize()) return "";
+    if (!ManagerData::ins || k < 0 || k >= CatalogSize())
+        return "";
     const auto& r = ManagerData::ins->fields().Data[static_cast<std::size_t>(k)];
     return r.fieldPrefab;
 }

@@ -12,7 +12,7 @@ namespace farm {
 
 /// The registry of placed crop fields: serial numbers, freed serials, and the saved objects it re-creates.
 class ManagerCrop : public ObjectRegistry {
-public:
+  public:
     static eng::Ref<ManagerCrop> ins;
 
     /// Number of crop field kinds.
@@ -31,7 +31,7 @@ public:
     /// A crop field removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object);
 
-protected:
+  protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
 };

@@ -7,14 +7,21 @@ namespace farm {
 
 eng::Ref<ManagerDecorate> ManagerDecorate::ins;
 
-void ManagerDecorate::Register() { RegisterSingleInstance(this, ins); }
+void ManagerDecorate::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
-void ManagerDecorate::RegisterCreeteDCR(int idDCR, eng::Vec2 target, eng::SceneObject* review) { Create(idDCR, target, review); }
+void ManagerDecorate::RegisterCreeteDCR(int idDCR, eng::Vec2 target, eng::SceneObject* review) {
+    Create(idDCR, target, review);
+}
 
-void ManagerDecorate::RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object) { Delete(idDCR, idSeri, object); }
+void ManagerDecorate::RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object) {
+    Delete(idDCR, idSeri, object);
+}
 
 std::string ManagerDecorate::TemplateOf(int k) const {
-    if (!ManagerData::ins || k < 0 || k >= CatalogSize()) return "";
+    if (!ManagerData::ins || k < 0 || k >= CatalogSize())
+        return "";
     const auto& r = ManagerData::ins->decorates().Data[static_cast<std::size_t>(k)];
     return r.decoratePrefabs;
 }

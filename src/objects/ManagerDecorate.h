@@ -12,7 +12,7 @@ namespace farm {
 
 /// The registry of placed decorations: serial numbers, freed serials, and the saved objects it re-creates.
 class ManagerDecorate : public ObjectRegistry {
-public:
+  public:
     static eng::Ref<ManagerDecorate> ins;
 
     /// Number of decoration kinds.
@@ -33,7 +33,7 @@ public:
     /// A decoration removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object);
 
-protected:
+  protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
 };

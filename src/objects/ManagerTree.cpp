@@ -7,14 +7,21 @@ namespace farm {
 
 eng::Ref<ManagerTree> ManagerTree::ins;
 
-void ManagerTree::Register() { RegisterSingleInstance(this, ins); }
+void ManagerTree::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
-void ManagerTree::RegisterCreeteTree(int idTree, eng::Vec2 target, eng::SceneObject* review) { Create(idTree, target, review); }
+void ManagerTree::RegisterCreeteTree(int idTree, eng::Vec2 target, eng::SceneObject* review) {
+    Create(idTree, target, review);
+}
 
-void ManagerTree::RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object) { Delete(idTree, idSeri, object); }
+void ManagerTree::RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object) {
+    Delete(idTree, idSeri, object);
+}
 
 std::string ManagerTree::TemplateOf(int k) const {
-    if (!ManagerData::ins || k < 0 || k >= CatalogSize()) return "";
+    if (!ManagerData::ins || k < 0 || k >= CatalogSize())
+        return "";
     const auto& r = ManagerData::ins->trees().Data[static_cast<std::size_t>(k)];
     return r.inforTrees.treePrefabs;
 }

@@ -12,7 +12,7 @@ namespace farm {
 
 /// The registry of placed trees: serial numbers, freed serials, and the saved objects it re-creates.
 class ManagerTree : public ObjectRegistry {
-public:
+  public:
     static eng::Ref<ManagerTree> ins;
 
     /// Number of tree kinds.
@@ -33,7 +33,7 @@ public:
     /// A tree removed in clearing mode (its own keys already deleted): frees its serial.
     void RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object);
 
-protected:
+  protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
 };

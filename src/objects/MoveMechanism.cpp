@@ -48,7 +48,8 @@ const MoveVariant& MoveVariant::Of(MoveKind kind) {
     return table[static_cast<std::size_t>(kind)];
 }
 
-void MoveMechanism::Attach(eng::Component& owner, MoveKind kind, eng::SceneObject& moved, eng::SceneObject* bodyHost) {
+void MoveMechanism::Attach(eng::Component& owner, MoveKind kind, eng::SceneObject& moved,
+                           eng::SceneObject* bodyHost) {
     owner_ = &owner;
     variant_ = &MoveVariant::Of(kind);
     moved_ = moved.MakeRef();
@@ -59,52 +60,63 @@ void MoveMechanism::ColorS(float r, float g, float b, float a) {
     const eng::Color c{r, g, b, a};
     for (auto& group : orderPro)
         for (auto& sr : group.SprRenderer)
-            if (sr) sr->color = c;
-    if (onColor) onColor(c);
+            if (sr)
+                sr->color = c;
+    if (onColor)
+        onColor(c);
 }
 
 eng::Color MoveMechanism::CurrentColor() const {
     for (const auto& group : orderPro)
         for (const auto& sr : group.SprRenderer)
-            if (sr) return sr->color;
+            if (sr)
+                return sr->color;
     return eng::Color::White();
 }
 
 std::string MoveMechanism::CurrentLayer() const {
     for (const auto& group : orderPro)
         for (const auto& sr : group.SprRenderer)
-            if (sr) return sr->sortingLayer;
+            if (sr)
+                return sr->sortingLayer;
     return "Default";
 }
 
 int MoveMechanism::CurrentOrder() const {
     for (const auto& group : orderPro)
         for (const auto& sr : group.SprRenderer)
-            if (sr) return sr->order;
+            if (sr)
+                return sr->order;
     return CurrentBaseOrder();
 }
 
-int MoveMechanism::CurrentBaseOrder() const { return moved_ ? BaseOrder(moved_->Position().y) : 0; }
+int MoveMechanism::CurrentBaseOrder() const {
+    return moved_ ? BaseOrder(moved_->Position().y) : 0;
+}
 
 void MoveMechanism::Order() {
     if (onOrder) {
         onOrder();
         return;
     }
-    if (moved_) ApplyOrder(orderPro, moved_->Position().y);
+    if (moved_)
+        ApplyOrder(orderPro, moved_->Position().y);
 }
 
 void MoveMechanism::StartMove() {
     dragging = true;
     for (auto& group : orderPro)
         for (auto& sr : group.SprRenderer)
-            if (sr) sr->sortingLayer = "Move";
+            if (sr)
+                sr->sortingLayer = "Move";
     for (auto& c : collider2Ds)
-        if (c) c->enabled = false;
+        if (c)
+            c->enabled = false;
     if (variant_->addsBody && bodyHost_) {
         // The engine has no component removal: the body is added once and switched on for each move.
         auto* body = bodyHost_->GetComponent<eng::KinematicBody>();
-        if (!body) body = bodyHost_->AddComponent<eng::KinematicBody>();
+        if (!body)
+            body = bodyHost_->AddComponent<eng::KinematicBody>();
         body->enabled = true;
         rgb2D = body->RefTo(body);
     }
@@ -114,17 +126,22 @@ void MoveMechanism::DoneMove() {
     dragging = false;
     for (auto& group : orderPro)
         for (auto& sr : group.SprRenderer)
-            if (sr) sr->sortingLayer = "Default";
+            if (sr)
+                sr->sortingLayer = "Default";
     for (auto& c : collider2Ds)
-        if (c) c->enabled = true;
+        if (c)
+            c->enabled = true;
     Order();
-    if (rgb2D) rgb2D->enabled = false;
+    if (rgb2D)
+        rgb2D->enabled = false;
     rgb2D = nullptr;
 }
 
 void MoveMechanism::Overlap() {
-    if (ignoring && ignoring()) return;
-    if (!dragging && !variant_->countsWhileIdle) return;
+    if (ignoring && ignoring())
+        return;
+    if (!dragging && !variant_->countsWhileIdle)
+        return;
     coutTrigger += 1;
     if (coutTrigger == 1) {
         overlap = true;
@@ -134,8 +151,10 @@ void MoveMechanism::Overlap() {
 }
 
 void MoveMechanism::UnOverlap() {
-    if (ignoring && ignoring()) return;
-    if (!dragging && !variant_->countsWhileIdle) return;
+    if (ignoring && ignoring())
+        return;
+    if (!dragging && !variant_->countsWhileIdle)
+        return;
     coutTrigger -= 1;
     if (coutTrigger == 0) {
         overlap = false;
@@ -147,19 +166,23 @@ void MoveMechanism::UnOverlap() {
 }
 
 void MoveMechanism::StopLongPress() {
-    if (owner_ && onDrag) owner_->StopRoutine(onDrag);
+    if (owner_ && onDrag)
+        owner_->StopRoutine(onDrag);
     onDrag = 0;
     isRunIE = false;
 }
 
 void MoveMechanism::PointerDown(const eng::PointerEvent& e) {
-    if (!owner_ || !moved_ || (ignoring && ignoring())) return;
-    if (variant_->interstitialAtPress && AdmobManager::Instance) AdmobManager::Instance->ShowInterstitial();
+    if (!owner_ || !moved_ || (ignoring && ignoring()))
+        return;
+    if (variant_->interstitialAtPress && AdmobManager::Instance)
+        AdmobManager::Instance->ShowInterstitial();
     oldPos = moved_->Position();
     camfirstPos = eng::Vec3(e.world);
     travel_.Begin(owner_->GetEngine(), e.screenPixels);
     lastPointer_ = e.screenPixels;
-    if (variant_->locksAtPress && MainCamera::instance) MainCamera::instance->lockCam();
+    if (variant_->locksAtPress && MainCamera::instance)
+        MainCamera::instance->lockCam();
     if (variant_->pressTinted) {
         const eng::Color t = variant_->pressTint;
         ColorS(t.r, t.g, t.b, t.a);
@@ -174,15 +197,20 @@ eng::Routine MoveMechanism::waitDrag() {
     isRunIE = true;
     co_await eng::WaitSeconds{0.1};
     if (ManagerTool::ins)
-        ManagerTool::ins->RegisterTimeMove(eng::Vec3(camfirstPos.x, camfirstPos.y + variant_->indicatorLift, 0.f));
+        ManagerTool::ins->RegisterTimeMove(
+            eng::Vec3(camfirstPos.x, camfirstPos.y + variant_->indicatorLift, 0.f));
     co_await eng::WaitSeconds{0.55};
     onDrag = 0;
     if (travel_.WorldDistance(lastPointer_) < variant_->threshold) {
-        if (MainCamera::instance) MainCamera::instance->lockCam();
-        if (ManagerTool::ins) ManagerTool::ins->CloseTimeMove();
+        if (MainCamera::instance)
+            MainCamera::instance->lockCam();
+        if (ManagerTool::ins)
+            ManagerTool::ins->CloseTimeMove();
         if (variant_->closesToolsAtMove) {
-            if (ManagerTool::ins) ManagerTool::ins->DisableTool();
-            if (ManagerShop::ins) ManagerShop::ins->CanelReview();
+            if (ManagerTool::ins)
+                ManagerTool::ins->DisableTool();
+            if (ManagerShop::ins)
+                ManagerShop::ins->CanelReview();
         }
         ColorS(1.f, 1.f, 1.f, 1.f);
         StartMove();
@@ -190,7 +218,8 @@ eng::Routine MoveMechanism::waitDrag() {
 }
 
 void MoveMechanism::FollowCell(eng::Vec2 world) {
-    if (!moved_ || !MapGrid::ins) return;
+    if (!moved_ || !MapGrid::ins)
+        return;
     // Off the map the object stays on the last cell it reached.
     if (const auto cell = MapGrid::ins->CellAt(world)) {
         const eng::Vec2 at = MapGrid::ins->CellCenter(*cell);
@@ -199,15 +228,19 @@ void MoveMechanism::FollowCell(eng::Vec2 world) {
 }
 
 void MoveMechanism::PointerDrag(const eng::PointerEvent& e) {
-    if (!owner_ || !moved_ || (ignoring && ignoring())) return;
+    if (!owner_ || !moved_ || (ignoring && ignoring()))
+        return;
     lastPointer_ = e.screenPixels;
     const float travel = travel_.WorldDistance(e.screenPixels);
     if (!variant_->longPress) {
-        if (!dragging && travel > variant_->threshold) StartMove();
-        if (dragging) FollowCell(e.world);
+        if (!dragging && travel > variant_->threshold)
+            StartMove();
+        if (dragging)
+            FollowCell(e.world);
         return;
     }
-    if (variant_->whitensAtThreshold && !(CurrentColor() == eng::Color::White()) && travel >= variant_->threshold)
+    if (variant_->whitensAtThreshold && !(CurrentColor() == eng::Color::White()) &&
+        travel >= variant_->threshold)
         ColorS(1.f, 1.f, 1.f, 1.f);
     if (dragging) {
         FollowCell(e.world);
@@ -216,27 +249,32 @@ void MoveMechanism::PointerDrag(const eng::PointerEvent& e) {
     if (isRunIE && travel > variant_->threshold) {
         StopLongPress();
         ColorS(1.f, 1.f, 1.f, 1.f);
-        if (ManagerTool::ins) ManagerTool::ins->CloseTimeMove();
+        if (ManagerTool::ins)
+            ManagerTool::ins->CloseTimeMove();
     }
 }
 
 void MoveMechanism::PointerUp(const eng::PointerEvent& e) {
-    if (!owner_ || !moved_ || (ignoring && ignoring())) return;
+    if (!owner_ || !moved_ || (ignoring && ignoring()))
+        return;
     lastPointer_ = e.screenPixels;
     const bool tap = travel_.WorldDistance(e.screenPixels) <= variant_->threshold;
     travel_.Reset();
     if (!variant_->longPress) {
-        if (MainCamera::instance) MainCamera::instance->unlockCam();
+        if (MainCamera::instance)
+            MainCamera::instance->unlockCam();
         if (dragging) {
             DoneMove();
             return;
         }
-        if (tap && onTap) onTap();
+        if (tap && onTap)
+            onTap();
         return;
     }
     if (isRunIE) {
         StopLongPress();
-        if (ManagerTool::ins) ManagerTool::ins->CloseTimeMove();
+        if (ManagerTool::ins)
+            ManagerTool::ins->CloseTimeMove();
     }
     if (dragging) {
         if (overlap) {
@@ -247,24 +285,32 @@ void MoveMechanism::PointerUp(const eng::PointerEvent& e) {
         } else if (onFreeDrop) {
             onFreeDrop();
         }
-        if (MainCamera::instance) MainCamera::instance->unlockCam();
+        if (MainCamera::instance)
+            MainCamera::instance->unlockCam();
         DoneMove();
         return;
     }
     ColorS(1.f, 1.f, 1.f, 1.f);
-    if (!tap) return;
-    if (variant_->clickBeforeTap && ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
-    if (onTap) onTap();
+    if (!tap)
+        return;
+    if (variant_->clickBeforeTap && ManagerAudio::ins)
+        ManagerAudio::ins->PlayAudio(Audio::Click);
+    if (onTap)
+        onTap();
 }
 
 void FootSensor::OnTriggerEnter(eng::Collider&, eng::Collider& other) {
-    if (other.Tag() != "Foot") return;
-    if (MoveMechanism* m = Mechanism()) m->Overlap();
+    if (other.Tag() != "Foot")
+        return;
+    if (MoveMechanism* m = Mechanism())
+        m->Overlap();
 }
 
 void FootSensor::OnTriggerExit(eng::Collider&, eng::Collider& other) {
-    if (other.Tag() != "Foot") return;
-    if (MoveMechanism* m = Mechanism()) m->UnOverlap();
+    if (other.Tag() != "Foot")
+        return;
+    if (MoveMechanism* m = Mechanism())
+        m->UnOverlap();
 }
 
 }  // namespace farm

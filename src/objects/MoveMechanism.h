@@ -55,7 +55,7 @@ struct MoveVariant {
 /// placed object and the placement preview. Owned by the object's component, which forwards its pointer
 /// handlers and its foot's reports and answers the hooks.
 class MoveMechanism {
-public:
+  public:
     // Move state.
     bool dragging = false;
     bool overlap = false;
@@ -85,7 +85,8 @@ public:
     std::function<bool()> ignoring;
 
     /// Binds to the owning component, the object that moves and the object that receives the body.
-    void Attach(eng::Component& owner, MoveKind kind, eng::SceneObject& moved, eng::SceneObject* bodyHost = nullptr);
+    void Attach(eng::Component& owner, MoveKind kind, eng::SceneObject& moved,
+                eng::SceneObject* bodyHost = nullptr);
     const MoveVariant& Variant() const { return *variant_; }
     eng::SceneObject* Moved() const { return moved_.get(); }
 
@@ -118,7 +119,7 @@ public:
     /// Pointer travel since the press.
     const PointerTravel& Travel() const { return travel_; }
 
-private:
+  private:
     void FollowCell(eng::Vec2 world);
     void StopLongPress();
 
@@ -132,11 +133,11 @@ private:
 
 /// A foot sensor: the trigger collider tagged "Foot" under an object, reporting other feet to its owner.
 class FootSensor : public eng::Component {
-public:
+  public:
     void OnTriggerEnter(eng::Collider& mine, eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& mine, eng::Collider& other) override;
 
-protected:
+  protected:
     /// The owner's mechanism, or nullptr once the owner is gone.
     virtual MoveMechanism* Mechanism() const = 0;
 };

@@ -13,16 +13,20 @@ namespace {
 
 /// The serial whose decimal text is `rest`, when it is one (no sign, no leading zero).
 bool ParseSerial(const std::string& rest, int& out) {
-    if (rest.empty() || rest.size() > 9 || (rest.size() > 1 && rest[0] == '0')) return false;
+    if (rest.empty() || rest.size() > 9 || (rest.size() > 1 && rest[0] == '0'))
+        return false;
     out = 0;
     for (char c : rest) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         out = out * 10 + (c - '0');
     }
     return true;
 }
 
-std::size_t U(int i) { return static_cast<std::size_t>(i); }
+std::size_t U(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 }  // namespace
 
@@ -47,7 +51,8 @@ void ObjectRegistry::InitData() {
         now_[U(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
         int d = store.GetInt(SaveKeys::NumberDel(family_, k));
         if (d < 0) {
-            Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is " + std::to_string(d) + "; using 0");
+            Log(*this,
+                "Number" + family_ + "Del" + std::to_string(k) + " is " + std::to_string(d) + "; using 0");
             d = 0;
             store.SetInt(SaveKeys::NumberDel(family_, k), 0);
         }
@@ -60,8 +65,10 @@ void ObjectRegistry::InitData() {
     for (int k = 0; k < kinds_; ++k) {
         for (int s = 0; s < now_[U(k)]; ++s) {
             const std::string status = SaveKeys::Join("Status" + family_, k, s);
-            if (!store.HasKey(status)) continue;
-            if (!KindKnown(k, "saved object")) break;
+            if (!store.HasKey(status))
+                continue;
+            if (!KindKnown(k, "saved object"))
+                break;
             if (!seen.insert(status).second) {
                 Log(*this, status + " is shared with another kind's object; restored once");
                 continue;
@@ -75,28 +82,33 @@ void ObjectRegistry::InitData() {
 }
 
 bool ObjectRegistry::KindKnown(int k, const char* what) {
-    if (k >= 0 && k < kinds_ && k < CatalogSize()) return true;
-    Log(*this, std::string(what) + " of " + family_ + " kind " + std::to_string(k) + " has no catalog record; skipped");
+    if (k >= 0 && k < kinds_ && k < CatalogSize())
+        return true;
+    Log(*this, std::string(what) + " of " + family_ + " kind " + std::to_string(k) +
+                   " has no catalog record; skipped");
     return false;
 }
 
 eng::SceneObject* ObjectRegistry::ParentOf(int k) {
-    if (U(k) < parents.size() && parents[U(k)]) return parents[U(k)].get();
+    if (U(k) < parents.size() && parents[U(k)])
+        return parents[U(k)].get();
     return &Object();
 }
 
 eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
     const std::string name = TemplateOf(k);
     if (name.empty() || !GetEngine().HasTemplate(name)) {
-        Log(*this, family_ + " kind " + std::to_string(k) + " serial " + std::to_string(s) + ": no template \"" +
-                       name + "\"; not created");
+        Log(*this, family_ + " kind " + std::to_string(k) + " serial " + std::to_string(s) +
+                       ": no template \"" + name + "\"; not created");
         return nullptr;
     }
     eng::SceneObject* copy = GetEngine().Instantiate(name, ParentOf(k), at);
-    if (!copy) return nullptr;
+    if (!copy)
+        return nullptr;
     if (eng::SceneObject* holder = SerialHolder(*copy))
         for (const auto& c : holder->Components())
-            if (auto* placed = dynamic_cast<PlacedSerial*>(c.get())) placed->idSeri = s;
+            if (auto* placed = dynamic_cast<PlacedSerial*>(c.get()))
+                placed->idSeri = s;
     return copy;
 }
 
@@ -104,9 +116,11 @@ bool ObjectRegistry::SerialCollides(int k, int s) const {
     const std::string text = std::to_string(k) + std::to_string(s);
     for (int k2 = 0; k2 < kinds_; ++k2) {
         const std::string head = std::to_string(k2);
-        if (k2 == k || text.rfind(head, 0) != 0) continue;
+        if (k2 == k || text.rfind(head, 0) != 0)
+            continue;
         int s2 = 0;
-        if (ParseSerial(text.substr(head.size()), s2) && s2 < now_[U(k2)]) return true;
+        if (ParseSerial(text.substr(head.size()), s2) && s2 < now_[U(k2)])
+            return true;
     }
     return false;
 }
@@ -115,9 +129,11 @@ bool ObjectRegistry::PositionCollides(int k, int j) const {
     const std::string text = std::to_string(k) + std::to_string(j);
     for (int k2 = 0; k2 < kinds_; ++k2) {
         const std::string head = std::to_string(k2);
-        if (k2 == k || text.rfind(head, 0) != 0) continue;
+        if (k2 == k || text.rfind(head, 0) != 0)
+            continue;
         int j2 = 0;
-        if (ParseSerial(text.substr(head.size()), j2) && j2 < del_[U(k2)]) return true;
+        if (ParseSerial(text.substr(head.size()), j2) && j2 < del_[U(k2)])
+            return true;
     }
     return false;
 }
@@ -135,8 +151,8 @@ int ObjectRegistry::TakeSerial(int k) {
         if (s >= 0 && s < now_[U(k)] && !store.HasKey(SaveKeys::Join("Status" + family_, k, s)) &&
             !SerialCollides(k, s))
             return s;
-        Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d - 1) + " = " + std::to_string(s) +
-                       " cannot be reused; dropped");
+        Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d - 1) + " = " +
+                       std::to_string(s) + " cannot be reused; dropped");
     }
     int s = now_[U(k)];
     while (SerialCollides(k, s) || store.HasKey(SaveKeys::Join("Status" + family_, k, s))) ++s;
@@ -146,8 +162,10 @@ int ObjectRegistry::TakeSerial(int k) {
 }
 
 void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {
-    if (review) GetEngine().Destroy(review);
-    if (!KindKnown(k, "new object")) return;
+    if (review)
+        GetEngine().Destroy(review);
+    if (!KindKnown(k, "new object"))
+        return;
     if (del_[U(k)] < 0) {
         Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is negative; using 0");
         del_[U(k)] = 0;
@@ -178,7 +196,8 @@ void ObjectRegistry::Delete(int k, int idSeri, eng::SceneObject* object) {
             store.SetInt(SaveKeys::NumberDel(family_, k), d + 1);
         }
     }
-    if (object) GetEngine().Destroy(object);
+    if (object)
+        GetEngine().Destroy(object);
 }
 
 }  // namespace farm

@@ -12,7 +12,7 @@ namespace farm {
 
 /// The serial number a registry gives a placed object, set right after its copy is made.
 class PlacedSerial {
-public:
+  public:
     virtual ~PlacedSerial() = default;
     /// Serial within its kind.
     int idSeri = 0;
@@ -25,7 +25,7 @@ public:
 /// Keys join the indices without a separator, so (kind 1, serial 13) and (kind 11, serial 3) would share
 /// their keys; a serial or freed-list position whose text another kind already uses is never handed out.
 class ObjectRegistry : public eng::Component {
-public:
+  public:
     void Restore() override;
 
     /// The restore at scene start.
@@ -48,7 +48,7 @@ public:
     /// Scene parent of each kind's objects (the registry's own object when unset).
     std::vector<eng::Ref<eng::SceneObject>> parents;
 
-protected:
+  protected:
     ObjectRegistry(std::string family, int kinds) : family_(std::move(family)), kinds_(kinds) {}
 
     /// The template of kind k, or "" when the catalog has no record k.
@@ -62,7 +62,7 @@ protected:
     std::vector<int> del_;
     std::vector<std::vector<int>> freed_;
 
-private:
+  private:
     /// Whether another kind's object, issued or freed, uses the same key texts as (k, s).
     bool SerialCollides(int k, int s) const;
     /// Whether another kind's freed list reads the same key text as position j of kind k.

@@ -72,7 +72,8 @@ void ManagerShop::Restore() {
     for (int k = kKindPen; k <= kKindDecoration; ++k)
         if (auto* entries = Entries(k))
             for (std::size_t i = 0; i < entries->size(); ++i)
-                if ((*entries)[i].NameText) (*entries)[i].NameText->text = NameProduct(k, static_cast<int>(i));
+                if ((*entries)[i].NameText)
+                    (*entries)[i].NameText->text = NameProduct(k, static_cast<int>(i));
     InitData();
 }
 
@@ -162,7 +163,8 @@ std::string ManagerShop::ItemReviewSell(int k, int i) const {
         case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].fieldRewiew : "";
         case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.cagePreview : "";
         case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.treePreview : "";
-        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].decoratePreview : "";
+        case kKindDecoration:
+            return InRange(c->decorates.Data, i) ? c->decorates.Data[i].decoratePreview : "";
         default: return {};
     }
 }
@@ -416,7 +418,8 @@ void ManagerShop::RegisterReviewItem(eng::Vec2 target) {
     // Foods and seeds are never placed; a tap while one is the build item places nothing.
     if (!HasPreview(inforBuy.idKind, inforBuy.idIdentification)) {
         Log(*this, "map tap: build item kind " + std::to_string(inforBuy.idKind) + " item " +
-                       std::to_string(inforBuy.idIdentification) + " has no placement preview; nothing placed");
+                       std::to_string(inforBuy.idIdentification) +
+                       " has no placement preview; nothing placed");
         return;
     }
     if (!ManagerCoin::ins || ManagerCoin::ins->coin() < inforBuy.coin) {
@@ -466,7 +469,8 @@ void ManagerShop::ResumePendingBuilds() {
     const double now = Device(*this).NowEpochSeconds();
     for (const PendingBuild& build : PendingBuild::LoadAll(store)) {
         const InforBuy& b = build.item;
-        const std::string what = "kind " + std::to_string(b.idKind) + " item " + std::to_string(b.idIdentification);
+        const std::string what =
+            "kind " + std::to_string(b.idKind) + " item " + std::to_string(b.idIdentification);
         const bool known = !ItemReviewSell(b.idKind, b.idIdentification).empty();
         eng::SceneObject* copy = known && HasPreview(b.idKind, b.idIdentification)
                                      ? GetEngine().Instantiate(ItemReviewSell(b.idKind, b.idIdentification),
@@ -477,7 +481,8 @@ void ManagerShop::ResumePendingBuilds() {
             if (copy) GetEngine().Destroy(copy);
             PendingBuild::Remove(store, build.slot);
             if (known && b.coin > 0 && ManagerCoin::ins) {
-                Log(*this, "pending build of " + what + " cannot be shown; refunded " + std::to_string(b.coin));
+                Log(*this,
+                    "pending build of " + what + " cannot be shown; refunded " + std::to_string(b.coin));
                 ManagerCoin::ins->ReceiveCoin(b.coin);
             } else {
                 Log(*this, "pending build of " + what + " is not in the catalog; dropped");

@@ -78,7 +78,8 @@ std::vector<PendingBuild> PendingBuild::LoadAll(const plat::SaveStore& store) {
         b.item.idIdentification = store.GetInt(SaveKeys::PendingBuildId(slot));
         b.item.coin = store.GetInt(SaveKeys::PendingBuildCoin(slot));
         b.item.timeBuild = store.GetInt(SaveKeys::PendingBuildTime(slot));
-        b.place = {store.GetFloat(SaveKeys::PendingBuildX(slot)), store.GetFloat(SaveKeys::PendingBuildY(slot))};
+        b.place = {store.GetFloat(SaveKeys::PendingBuildX(slot)),
+                   store.GetFloat(SaveKeys::PendingBuildY(slot))};
         b.left = store.GetFloat(SaveKeys::PendingBuildLeft(slot));
         b.epoch = ParseEpoch(store.GetString(SaveKeys::PendingBuildEpoch(slot)));
         out.push_back(b);

@@ -131,8 +131,10 @@ void Review::Finish() {
     auto& store = Store(*this);
     const int slot = std::exchange(pendingSlot, -1);
     auto refund = [&](const std::string& why) {
-        Log(*this, "build of " + Describe(item) + " refunded (" + std::to_string(item.coin) + " coins): " + why);
-        if (ManagerCoin::ins) ManagerCoin::ins->ReceiveCoin(item.coin);
+        Log(*this,
+            "build of " + Describe(item) + " refunded (" + std::to_string(item.coin) + " coins): " + why);
+        if (ManagerCoin::ins)
+            ManagerCoin::ins->ReceiveCoin(item.coin);
         PendingBuild::Remove(store, slot);
         engine.Destroy(&Object());
     };

@@ -7,7 +7,7 @@ namespace farm {
 namespace {
 
 class DecorateTest : public test::ObjectsFixture {
-protected:
+  protected:
     eng::Vec2 at;
     void SetUp() override {
         ObjectsFixture::SetUp();
@@ -20,7 +20,8 @@ TEST_F(DecorateTest, EveryKindHasATemplateWithItsSprite) {
         Decorate* d = NewDecorate(k, Cell(4 + k, 13));
         ASSERT_NE(d, nullptr) << k;
         EXPECT_EQ(d->idDCR, k);
-        EXPECT_EQ(d->orderPro[0].SprRenderer[0]->sprite, catalogs->decorates.Data[static_cast<std::size_t>(k)].iconStore);
+        EXPECT_EQ(d->orderPro[0].SprRenderer[0]->sprite,
+                  catalogs->decorates.Data[static_cast<std::size_t>(k)].iconStore);
     }
 }
 
@@ -64,8 +65,9 @@ TEST_F(DecorateTest, ClearingModeTapRemovesItAndFreesTheSerial) {
     Tap(at);
     Frames(1);
     EXPECT_TRUE(engine->FindAll<Decorate>().empty());
-    for (const std::string& key : {SaveKeys::StatusDCR(1, 0), SaveKeys::RotationTree(1, 0), SaveKeys::Pos("DCR", 'X', 1, 0),
-                                   SaveKeys::Pos("DCR", 'Y', 1, 0), SaveKeys::Pos("DCR", 'Z', 1, 0)})
+    for (const std::string& key :
+         {SaveKeys::StatusDCR(1, 0), SaveKeys::RotationTree(1, 0), SaveKeys::Pos("DCR", 'X', 1, 0),
+          SaveKeys::Pos("DCR", 'Y', 1, 0), SaveKeys::Pos("DCR", 'Z', 1, 0)})
         EXPECT_FALSE(store().HasKey(key)) << key;
     EXPECT_EQ(ManagerDecorate::ins->Freed(1), std::vector<int>({0}));
     ManagerShop::ins->status = 0;

@@ -17,7 +17,7 @@ namespace {
 
 // Wheat, seed 0: price 5, 30 s of growth, harvest 12 coins and 3 experience.
 class FieldTest : public test::ObjectsFixture {
-protected:
+  protected:
     eng::Vec2 at;
     void SetUp() override {
         ObjectsFixture::SetUp();
@@ -103,7 +103,8 @@ TEST_F(FieldTest, ClearingModeTapRemovesTheFieldAndItsKeys) {
     for (const std::string& key :
          {SaveKeys::StatusField(0, 0), SaveKeys::IdSeedField(0, 0), SaveKeys::TimeLiveField(0, 0),
           SaveKeys::TimeLastField(0, 0), SaveKeys::EpochOf(SaveKeys::TimeLastField(0, 0)),
-          SaveKeys::Pos("Field", 'X', 0, 0), SaveKeys::Pos("Field", 'Y', 0, 0), SaveKeys::Pos("Field", 'Z', 0, 0)})
+          SaveKeys::Pos("Field", 'X', 0, 0), SaveKeys::Pos("Field", 'Y', 0, 0),
+          SaveKeys::Pos("Field", 'Z', 0, 0)})
         EXPECT_FALSE(store().HasKey(key)) << key;
     EXPECT_EQ(ManagerCrop::ins->Freed(0), std::vector<int>({0}));
 }
@@ -144,7 +145,9 @@ struct CatchUpCase {
     int expect;
 };
 
-void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.saved << " -> " << c.restored; }
+void PrintTo(const CatchUpCase& c, std::ostream* os) {
+    *os << c.saved << " -> " << c.restored;
+}
 
 class CatchUpTable : public FieldTest, public ::testing::WithParamInterface<CatchUpCase> {};
 
@@ -157,7 +160,8 @@ TEST_P(CatchUpTable, RestoreTakesOffTheRealSecondsThatPassed) {
     ASSERT_NE(f, nullptr);
     // A long countdown saved now, as the last tick would.
     store().SetInt(SaveKeys::TimeLiveField(0, 0), c.left);
-    if (c.dropEpoch) store().DeleteKey(SaveKeys::EpochOf(SaveKeys::TimeLastField(0, 0)));
+    if (c.dropEpoch)
+        store().DeleteKey(SaveKeys::EpochOf(SaveKeys::TimeLastField(0, 0)));
     const int savedLast = store().GetInt(SaveKeys::TimeLastField(0, 0));
     Restart(c.restored);
     f = At<Field>(at);
@@ -182,12 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CountdownClockTest, LatestPastMomentOfAFoldedValue) {
     const double now = static_cast<double>(plat::LocalDateTime::Parse("2026-01-01T01:00:00")->ToEpoch());
     const int dec31 = ManagerGame::FoldRealTime(12, 31, 23, 0, 0);
-    EXPECT_EQ(CountdownClock::LatestEpochOfFold(dec31, now), plat::LocalDateTime::Parse("2025-12-31T23:00:00")->ToEpoch());
+    EXPECT_EQ(CountdownClock::LatestEpochOfFold(dec31, now),
+              plat::LocalDateTime::Parse("2025-12-31T23:00:00")->ToEpoch());
     // 31 January and 1 February fold alike: the later one that has passed is taken.
     const double feb = static_cast<double>(plat::LocalDateTime::Parse("2026-02-01T13:00:00")->ToEpoch());
     EXPECT_EQ(CountdownClock::LatestEpochOfFold(ManagerGame::FoldRealTime(1, 31, 12, 0, 0), feb),
               plat::LocalDateTime::Parse("2026-02-01T12:00:00")->ToEpoch());
-    EXPECT_FALSE(CountdownClock::LatestEpochOfFold(ManagerGame::FoldRealTime(2, 30, 0, 0, 0), now).has_value());
+    EXPECT_FALSE(
+        CountdownClock::LatestEpochOfFold(ManagerGame::FoldRealTime(2, 30, 0, 0, 0), now).has_value());
 }
 
 TEST_F(FieldTest, BackFromTheBackgroundCatchesUpEveryCountdown) {

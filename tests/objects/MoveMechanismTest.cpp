@@ -9,7 +9,7 @@ namespace {
 
 // Moves are driven through the bench (decoration kind 1) and a crop field, as a finger does.
 class MoveMechanismTest : public test::ObjectsFixture {
-protected:
+  protected:
     eng::Vec2 home;
     void SetUp() override {
         ObjectsFixture::SetUp();

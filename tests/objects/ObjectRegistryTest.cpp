@@ -16,7 +16,8 @@ namespace {
 class ObjectRegistryTest : public test::ObjectsFixture {};
 
 TEST_F(ObjectRegistryTest, NewGameStoresZeroCountsForEveryKindOfEveryFamily) {
-    for (auto [family, kinds] : std::vector<std::pair<std::string, int>>{{"Field", 1}, {"Tree", 11}, {"Breed", 9}, {"DCR", 17}})
+    for (auto [family, kinds] :
+         std::vector<std::pair<std::string, int>>{{"Field", 1}, {"Tree", 11}, {"Breed", 9}, {"DCR", 17}})
         for (int k = 0; k < kinds; ++k) {
             EXPECT_TRUE(store().HasKey(SaveKeys::NumberNow(family, k))) << family << k;
             EXPECT_EQ(store().GetInt(SaveKeys::NumberDel(family, k)), 0) << family << k;
@@ -63,7 +64,9 @@ struct SerialCase {
     std::vector<std::string> keysThatMustStay;
 };
 
-void PrintTo(const SerialCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SerialCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RegistrySerialTable : public ObjectRegistryTest, public ::testing::WithParamInterface<SerialCase> {};
 
@@ -83,15 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SerialCase{"plain new serial", {{"NumberDCRNow1", 5}}, 5, {}},
         // Kind 11 serial 3 owns the texts "...113": kind 1 skips serial 13.
-        SerialCase{"skips the text of kind 11 serial 3", {{"NumberDCRNow1", 13}, {"NumberDCRNow11", 4}}, 14, {}},
+        SerialCase{
+            "skips the text of kind 11 serial 3", {{"NumberDCRNow1", 13}, {"NumberDCRNow11", 4}}, 14, {}},
         SerialCase{"kind 11 not that far yet", {{"NumberDCRNow1", 13}, {"NumberDCRNow11", 3}}, 13, {}},
         SerialCase{"reuses the last freed serial",
-                   {{"NumberDCRNow1", 6}, {"NumberDCRDel1", 2}, {"IdDCRDelete10", 4}, {"IdDCRDelete11", 2}}, 2, {}},
+                   {{"NumberDCRNow1", 6}, {"NumberDCRDel1", 2}, {"IdDCRDelete10", 4}, {"IdDCRDelete11", 2}},
+                   2,
+                   {}},
         // A damaged list: the freed serial still has its status key, so another object lives there.
         SerialCase{"freed serial still in use",
-                   {{"NumberDCRNow1", 6}, {"NumberDCRDel1", 1}, {"IdDCRDelete10", 4}, {"StatusDCR14", 0}}, 6,
+                   {{"NumberDCRNow1", 6}, {"NumberDCRDel1", 1}, {"IdDCRDelete10", 4}, {"StatusDCR14", 0}},
+                   6,
                    {"StatusDCR14"}},
-        SerialCase{"freed serial never issued", {{"NumberDCRNow1", 3}, {"NumberDCRDel1", 1}, {"IdDCRDelete10", 7}}, 3, {}},
+        SerialCase{"freed serial never issued",
+                   {{"NumberDCRNow1", 3}, {"NumberDCRDel1", 1}, {"IdDCRDelete10", 7}},
+                   3,
+                   {}},
         SerialCase{"negative freed count", {{"NumberDCRNow1", 2}, {"NumberDCRDel1", -3}}, 2, {}}),
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 

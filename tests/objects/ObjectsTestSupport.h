@@ -17,7 +17,7 @@ namespace farm::test {
 
 /// The farm scene with helpers to place objects and touch them like a finger does.
 class ObjectsFixture : public FarmFixture {
-protected:
+  protected:
     static eng::Vec2 Cell(int c, int r) { return MapGrid::ins->CellCenter({c, r}); }
 
     eng::Vec2 ToScreen(eng::Vec2 world) const { return engine->MainCamera()->WorldToScreen(world); }
@@ -26,7 +26,8 @@ protected:
     template <class T>
     T* At(eng::Vec2 world) const {
         for (T* t : engine->FindAll<T>())
-            if (eng::Vec2::Distance(t->Object().Position().xy(), world) < 1e-3f) return t;
+            if (eng::Vec2::Distance(t->Object().Position().xy(), world) < 1e-3f)
+                return t;
         return nullptr;
     }
 
@@ -80,7 +81,8 @@ protected:
 
     bool LogHas(const std::string& part) const {
         for (const auto& line : device.LogLines())
-            if (line.find(part) != std::string::npos) return true;
+            if (line.find(part) != std::string::npos)
+                return true;
         return false;
     }
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "camera/MainCamera.h"
 #include "core/ManagerData.h"
 #include "core/ManagerEXP.h"
 #include "core/SaveKeys.h"
@@ -50,7 +51,9 @@ TEST_F(MarketTest, FirstStartStoresLockStatesAndShowsPriceOrLock) {
             EXPECT_EQ(store().GetInt(k.key(id), -1), open);
             EXPECT_EQ(shop().StatusProduct(k.kind, id), open);
             EXPECT_EQ(entries[i].CoinText->text, open ? std::to_string(shop().CoinItem(k.kind, id)) : "Lock");
-            if (open) EXPECT_EQ(entries[i].IconImage->sprite, shop().IconItemBuy(k.kind, id));
+            if (open) {
+                EXPECT_EQ(entries[i].IconImage->sprite, shop().IconItemBuy(k.kind, id));
+            }
         }
     }
     for (int i = 0; i < static_cast<int>(shop().ProSeeds.size()); ++i)

@@ -47,11 +47,13 @@ protected:
     void SetCoins(int c) { ManagerCoin::ins->set_coin(c); }
     std::string Note() {
         auto* n = Notification::ins.get();
-        return n && n->NotificationBelow && n->NotificationBelow->ActiveInHierarchy() ? n->Belowtext->text : "";
+        return n && n->NotificationBelow && n->NotificationBelow->ActiveInHierarchy() ? n->Belowtext->text
+                                                                                      : "";
     }
     bool Logged(const std::string& part) {
         const auto& lines = device.LogLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != l.npos; });
     }
 
     /// Cells below the house, free at a new game.
