@@ -25,6 +25,7 @@
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
 #include "shop/ManagerShop.h"
+#include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
 #include "tools/ManagerTool.h"
 #include "tools/Notification.h"
@@ -263,6 +264,19 @@ json Harness::DumpSummary() {
                        {"lock", MainCamera::instance ? MainCamera::instance->camLock : false}};
     }
     j["mode"] = ManagerShop::ins ? json(ManagerShop::ins->status) : json(nullptr);
+    if (ManagerShop::ins) {
+        const ManagerShop& shop = *ManagerShop::ins;
+        const InforBuy& b = shop.inforBuy;
+        j["buildItem"] = {{"kind", b.idKind}, {"id", b.idIdentification}, {"coin", b.coin}, {"timeBuild", b.timeBuild}};
+        json previews = json::array();
+        for (const Review* r : shop.Previews()) {
+            const eng::Vec3 p = r->Object().Position();
+            previews.push_back({{"status", r->status}, {"x", p.x}, {"y", p.y}, {"overlap", r->overlap()},
+                                {"fill", r->BuildFill()}, {"kind", r->item.idKind}, {"id", r->item.idIdentification}});
+        }
+        j["previews"] = previews;
+        j["hint"] = shop.GuideActive();
+    }
     json note = nullptr;
     if (Notification::ins && Notification::ins->NotificationBelow && Visible(*Notification::ins->NotificationBelow) &&
         Notification::ins->Belowtext)

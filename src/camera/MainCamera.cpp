@@ -93,7 +93,10 @@ void MainCamera::ApplyTouches(const eng::Input& input) {
     for (const auto& t : touches) ids.push_back(t.fingerId);
     // A finger landing or lifting re-indexes the touches: positions from last frame would belong to other
     // fingers or another gesture, so the view would jump.
-    const bool fresh = ids != touchIds_;
+    // A finger that has just landed is a new gesture even when it reuses the id of one that just lifted.
+    const bool landed = std::any_of(touches.begin(), touches.end(),
+                                    [](const eng::Touch& t) { return t.phase == eng::TouchPhase::Began; });
+    const bool fresh = landed || ids != touchIds_;
     touchIds_ = std::move(ids);
 
     if (touches.size() == 1) {

@@ -1,5 +1,7 @@
 #include "shop/Review.h"
 
+#include "shell/ManagerAudio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -41,6 +43,8 @@ void Review::Register() {
 
 void Review::Confirm() {
     if (status != 0) return;
+    // Every tap on an object answers with the click, the preview's confirming tap included.
+    if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
     auto note = [this](const char* vi, const char* en) {
         if (Notification::ins) Notification::ins->Below(Pick(*this, vi, en));
     };
