@@ -52,7 +52,7 @@ TEST_F(DecorateTest, TapMirrorsAndTheMirrorSurvivesARestart) {
 }
 
 TEST_F(DecorateTest, KindWithoutMirrorIgnoresTheTap) {
-    Decorate* d = NewDecorate(0, at);  // flower bed
+    Decorate* d = NewDecorate(4, at);  // well: drawn symmetric, so it does not mirror
     ASSERT_FALSE(d->blRotation);
     Tap(at);
     EXPECT_FALSE(d->rotation);
