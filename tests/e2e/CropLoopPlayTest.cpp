@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "support/GameRun.h"
 
@@ -157,6 +158,43 @@ TEST(CropLoopPlay, ABuildInProgressFinishesAfterARestart) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.dumps[0]["coins"], 170);
     EXPECT_NE(FieldAt(r.dumps[0]), nullptr) << r.dumps[0].dump();
+}
+
+}  // namespace
+}  // namespace farm
+
+
+namespace farm {
+namespace {
+
+TEST(CropLoopPlay, PinchZoomsAndTheSavedFileHoldsTheKeysWithTheirTypes) {
+    test::TempDir dir;
+    const auto r = test::RunGame(dir.path(),
+                                 Build() + PlantWheat() +
+                                     "dump camera\ntouch 1 down 600 360 px\ntouch 2 down 680 360 px\n"
+                                     "touch 1 move 500 360 px\ntouch 2 move 780 360 px\nframes 2\n"
+                                     "touch 1 up 500 360 px\ntouch 2 up 780 360 px\nframes 2\ndump camera\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(r.dumps[1]["camera"]["size"].get<double>(), r.dumps[0]["camera"]["size"].get<double>());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir.path() + "/save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT type, value FROM kv WHERE key = ?", -1, &st, nullptr), SQLITE_OK);
+    struct Row {
+        const char* key;
+        const char* type;
+    };
+    for (const Row& row : {Row{"StatusField00", "int"}, Row{"IdSeedField00", "int"}, Row{"TimeLiveField00", "int"},
+                           Row{"TimeLastField00", "int"}, Row{"PosFieldX00", "float"}, Row{"NumberFieldNow0", "int"},
+                           Row{"StatusProDCR0", "int"}, Row{"NumberFoodNow0", "int"}, Row{"Coin", "int"}}) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, row.key, -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << row.key;
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), row.type) << row.key;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 }  // namespace
