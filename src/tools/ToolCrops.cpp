@@ -92,7 +92,11 @@ void ToolCrops::OnPointerDrag(const eng::PointerEvent& e) {
     }
 }
 
-void ToolCrops::OnPointerUp(const eng::PointerEvent&) {
+void ToolCrops::OnPointerUp(const eng::PointerEvent&) { EndPress(true); }
+
+// Ends a press: on release a drag that planted closes the popups; a popup closed under the finger just
+// puts everything back.
+void ToolCrops::EndPress(bool released) {
     if (!blStatus)
         return;
     blStatus = false;
@@ -105,10 +109,12 @@ void ToolCrops::OnPointerUp(const eng::PointerEvent&) {
     }
     EndDrag();
     ManagerTool* tool = ManagerTool::ins.get();
-    if (tool && tool->collidered) {
-        tool->collidered = false;
+    if (!tool)
+        return;
+    const bool planted = tool->collidered;
+    tool->collidered = false;
+    if (released && planted)
         tool->DisableTool();
-    }
 }
 
 void ToolCrops::EndDrag() {
@@ -124,20 +130,6 @@ void ToolCrops::EndDrag() {
     SeedPrefabs = nullptr;
 }
 
-void ToolCrops::OnDeactivated() {
-    if (!blStatus)
-        return;
-    blStatus = false;
-    travel_.Reset();
-    if (MainCamera::instance)
-        MainCamera::instance->unlockCam();
-    if (!dragging) {
-        DisReview();
-        return;
-    }
-    EndDrag();
-    if (ManagerTool::ins)
-        ManagerTool::ins->collidered = false;
-}
+void ToolCrops::OnDeactivated() { EndPress(false); }
 
 }  // namespace farm

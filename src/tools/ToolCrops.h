@@ -55,6 +55,7 @@ class ToolCrops : public eng::Component {
 
   private:
     void EndDrag();
+    void EndPress(bool released);
     eng::SpriteRenderer* Sprite() const;
     PointerTravel travel_;
     eng::Vec3 oldLocalPos_;
