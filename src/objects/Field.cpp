@@ -1,5 +1,7 @@
 #include "objects/Field.h"
 
+#include <cstdint>
+
 #include "core/ManagerCoin.h"
 #include "core/ManagerData.h"
 #include "core/SaveKeys.h"
@@ -90,7 +92,7 @@ void Field::CatchUp() {
     const int left = CountdownClock::Remaining(*this, SaveKeys::TimeLiveField(idField, idSeri),
                                                SaveKeys::TimeLastField(idField, idSeri));
     // A running countdown saved less than a second or two ago: nothing was missed.
-    if (timeLive - left < 2)
+    if (static_cast<std::int64_t>(timeLive) - left < 2)
         return;
     StopCountdown();
     timeLive = left;

@@ -24,7 +24,7 @@ class ManagerBreed : public ObjectRegistry {
     /// Scene parent of each kind's pens.
     std::vector<eng::Ref<eng::SceneObject>>& parentBreed = parents;
 
-    ManagerBreed() : ObjectRegistry("Breed", numberBreed) {}
+    ManagerBreed() : ObjectRegistry("Breed", numberBreed) { logsReuse_ = true; }
 
     void Register() override;
 

@@ -239,13 +239,14 @@ void MoveMechanism::PointerDrag(const eng::PointerEvent& e) {
             FollowCell(e.world);
         return;
     }
-    if (variant_->whitensAtThreshold && !(CurrentColor() == eng::Color::White()) &&
-        travel >= variant_->threshold)
-        ColorS(1.f, 1.f, 1.f, 1.f);
     if (dragging) {
         FollowCell(e.world);
         return;
     }
+    // Only before a move: during one the colour is the overlap tint.
+    if (variant_->whitensAtThreshold && !(CurrentColor() == eng::Color::White()) &&
+        travel >= variant_->threshold)
+        ColorS(1.f, 1.f, 1.f, 1.f);
     if (isRunIE && travel > variant_->threshold) {
         StopLongPress();
         ColorS(1.f, 1.f, 1.f, 1.f);

@@ -1,5 +1,6 @@
 #include "objects/ObjectRegistry.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/ManagerGame.h"
@@ -56,17 +57,23 @@ void ObjectRegistry::InitData() {
             d = 0;
             store.SetInt(SaveKeys::NumberDel(family_, k), 0);
         }
+        if (d > now_[U(k)]) {
+            // Every freed serial is below the issued count, so a longer list is damage (and could be huge).
+            Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is " + std::to_string(d) +
+                           ", above the " + std::to_string(std::max(now_[U(k)], 0)) + " serials issued");
+            d = std::max(now_[U(k)], 0);
+            store.SetInt(SaveKeys::NumberDel(family_, k), d);
+        }
         del_[U(k)] = d;
         freed_[U(k)].assign(U(d), 0);
         for (int j = 0; j < d; ++j) freed_[U(k)][U(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
     }
     // One object per key text: a pair that an older game let collide is re-created once.
     std::set<std::string> seen;
+    const std::vector<std::string> keys = store.Keys();
     for (int k = 0; k < kinds_; ++k) {
-        for (int s = 0; s < now_[U(k)]; ++s) {
+        for (int s : SavedSerials(keys, k)) {
             const std::string status = SaveKeys::Join("Status" + family_, k, s);
-            if (!store.HasKey(status))
-                continue;
             if (!KindKnown(k, "saved object"))
                 break;
             if (!seen.insert(status).second) {
@@ -79,6 +86,25 @@ void ObjectRegistry::InitData() {
             Spawn(k, s, at);
         }
     }
+}
+
+// The serials of kind k that have a status key, in ascending order. Read from the keys rather than by
+// counting up to the issued count, which a damaged store may hold as billions.
+std::vector<int> ObjectRegistry::SavedSerials(const std::vector<std::string>& sortedKeys, int k) const {
+    const std::string prefix = "Status" + family_ + std::to_string(k);
+    std::vector<int> serials;
+    for (auto it = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), prefix);
+         it != sortedKeys.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
+        const std::string rest = it->substr(prefix.size());
+        if (rest.empty() || rest.size() > 9 || (rest.size() > 1 && rest[0] == '0') ||
+            !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int serial = std::stoi(rest);
+        if (serial < now_[U(k)])
+            serials.push_back(serial);
+    }
+    std::sort(serials.begin(), serials.end());
+    return serials;
 }
 
 bool ObjectRegistry::KindKnown(int k, const char* what) {
@@ -149,12 +175,15 @@ int ObjectRegistry::TakeSerial(int k) {
         list = ManagerGame::MinusElement(list);
         // The freed serial is only trusted when nothing still lives under its keys.
         if (s >= 0 && s < now_[U(k)] && !store.HasKey(SaveKeys::Join("Status" + family_, k, s)) &&
-            !SerialCollides(k, s))
+            !SerialCollides(k, s)) {
+            if (logsReuse_)
+                Log(*this, family_ + " kind " + std::to_string(k) + " reuses serial " + std::to_string(s));
             return s;
+        }
         Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d - 1) + " = " +
                        std::to_string(s) + " cannot be reused; dropped");
     }
-    int s = now_[U(k)];
+    int s = std::max(0, now_[U(k)]);  // a damaged negative count must not give "-1" keys
     while (SerialCollides(k, s) || store.HasKey(SaveKeys::Join("Status" + family_, k, s))) ++s;
     now_[U(k)] = s + 1;
     store.SetInt(SaveKeys::NumberNow(family_, k), s + 1);

@@ -58,6 +58,8 @@ class ObjectRegistry : public eng::Component {
     /// The object carrying the serial in a copy (the root, or a pen's first child).
     virtual eng::SceneObject* SerialHolder(eng::SceneObject& copy) const { return &copy; }
 
+    /// Writes each reused serial to the log (pens do).
+    bool logsReuse_ = false;
     std::vector<int> now_;
     std::vector<int> del_;
     std::vector<std::vector<int>> freed_;
@@ -71,6 +73,7 @@ class ObjectRegistry : public eng::Component {
     int TakeSerial(int k);
     eng::SceneObject* Spawn(int k, int s, eng::Vec3 at);
     eng::SceneObject* ParentOf(int k);
+    std::vector<int> SavedSerials(const std::vector<std::string>& sortedKeys, int k) const;
     bool KindKnown(int k, const char* what);
 
     std::string family_;

@@ -212,5 +212,14 @@ TEST_F(FieldTest, BackFromTheBackgroundCatchesUpEveryCountdown) {
     EXPECT_EQ(store().GetInt(SaveKeys::StatusField(0, 0)), 2);
 }
 
+TEST_F(FieldTest, ClockJumpingDecadesAheadRipensTheField) {
+    Field* f = Planted();
+    Seconds(2.1);
+    device.Advance(3.0e9);  // more seconds than an int holds
+    CountdownClock::CatchUpAll(*engine);
+    EXPECT_EQ(f->status, 2);
+    EXPECT_EQ(f->CropImage(), "crop_wheat_4");
+}
+
 }  // namespace
 }  // namespace farm

@@ -2,6 +2,7 @@
 
 #include "camera/MainCamera.h"
 #include "core/OrderPro.h"
+#include "engine/SpriteRenderer.h"
 #include "objects/ObjectsTestSupport.h"
 
 namespace farm {
@@ -106,6 +107,33 @@ TEST_F(MoveMechanismTest, ShortReleaseIsATap) {
     Release(home + eng::Vec2{0.05f, 0.f});
     EXPECT_FALSE(d->move.dragging);
     EXPECT_TRUE(d->rotation);
+}
+
+// Pens come with their own issue; this stand-in carries the pen's row of the move table.
+class PenStandIn : public eng::Component {
+  public:
+    MoveMechanism move;
+    void Register() override { move.Attach(*this, MoveKind::Breed, Object()); }
+};
+
+TEST_F(MoveMechanismTest, PenWhitensOnlyBeforeAMoveSoTheOverlapTintStays) {
+    eng::SceneObject* o = engine->NewObject("Pen");
+    o->SetPosition({home.x, home.y, 0.f});
+    auto* sr = o->AddComponent<eng::SpriteRenderer>();
+    auto* pen = o->AddComponent<PenStandIn>();
+    Frames(1);
+    pen->move.orderPro = {{0, {sr->RefTo(sr)}}};
+    eng::PointerEvent e;
+    e.world = home;
+    e.screenPixels = ToScreen(home);
+    pen->move.PointerDown(e);
+    pen->move.StartMove();
+    pen->move.Overlap();
+    e.screenPixels.x += 40.f;  // 0.4 world units
+    pen->move.PointerDrag(e);
+    EXPECT_EQ(pen->move.CurrentColor(), (eng::Color{1.f, kRed, kRed, 1.f}));
+    pen->move.PointerUp(e);
+    EXPECT_EQ(pen->move.CurrentColor(), eng::Color::White());
 }
 
 TEST(MoveVariantTest, TableRowsDiffer) {

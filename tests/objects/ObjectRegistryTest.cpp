@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/Field.h"
+
 #include "objects/ManagerBreed.h"
 #include "objects/ManagerTree.h"
 #include "objects/ObjectsTestSupport.h"
@@ -111,6 +113,37 @@ TEST_F(ObjectRegistryTest, NegativeFreedCountIsReadAsZeroAndLogged) {
     EXPECT_EQ(store().GetInt("NumberDCRDel4"), 0);
     EXPECT_TRUE(LogHas("NumberDCRDel4"));
     EXPECT_NE(NewDecorate(4, Cell(12, 13)), nullptr);
+}
+
+TEST_F(ObjectRegistryTest, FreedCountAboveTheIssuedCountIsCutToItAndLogged) {
+    store().SetInt("NumberDCRNow1", 3);
+    store().SetInt("NumberDCRDel1", 1000000);
+    Restart();
+    EXPECT_EQ(store().GetInt("NumberDCRDel1"), 3);
+    EXPECT_EQ(ManagerDecorate::ins->Freed(1).size(), 3u);
+    EXPECT_TRUE(LogHas("NumberDCRDel1 is 1000000"));
+}
+
+// Regression: a damaged issued count of billions made the restore count up to it, key by key.
+TEST_F(ObjectRegistryTest, HugeIssuedCountRestoresTheSavedObjectsAtOnce) {
+    ManagerCrop::ins->RegisterCreateField(0, Cell(12, 13), nullptr);
+    Frames(1);
+    store().SetInt("NumberFieldNow0", 2000000000);
+    Restart();
+    EXPECT_EQ(engine->FindAll<Field>().size(), 1u);
+}
+
+TEST_F(ObjectRegistryTest, PenRegistryLogsTheSerialItReuses) {
+    const std::string pen = catalogs->cages.Data[0].inforCage.cagePrefabs;
+    engine->RegisterTemplate(pen, [this](eng::SceneObject& root) { engine->NewObject("Pen", &root); });
+    ManagerBreed::ins->RegisterCreeteBreed(0, Cell(12, 13), nullptr);
+    ManagerBreed::ins->RegisterCreeteBreed(0, Cell(14, 13), nullptr);
+    Frames(1);
+    ASSERT_EQ(ManagerBreed::ins->numberBreedNow[0], 2);
+    ManagerBreed::ins->RegisterDeleteBreed(0, 0, nullptr);
+    EXPECT_FALSE(LogHas("reuses"));
+    ManagerBreed::ins->RegisterCreeteBreed(0, Cell(12, 13), nullptr);
+    EXPECT_TRUE(LogHas("Breed kind 0 reuses serial 0"));
 }
 
 // Kind 1 position 10 and kind 11 position 0 are both "IdDCRDelete110".
