@@ -27,6 +27,9 @@ namespace farm {
 
 namespace {
 
+// Above the level-up dialog (20) and the shop's panels (market 15, food 16).
+constexpr int kNoticeCanvasOrder = 30;
+
 template <class T>
 T* Manager(eng::Engine& engine, const std::string& name) {
     return engine.NewObject(name)->AddComponent<T>();
@@ -100,19 +103,21 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
     mc->coinText = RefOf(coinText);
     mc->pointerCoin = pointerCoin->MakeRef();
 
-    // Notifications.
+    // Notifications: each panel is a canvas of its own above every other one, so a refusal shows while the
+    // market or a dialog is open; it is inactive, and so drawn nowhere, while idle.
     auto* notification = Manager<Notification>(engine, "Notification");
     for (const char* name : {"NotificationBelow", "NotificationBetween"}) {
-        auto* panel = ui.Image(hud, name, "notify_panel", layout.Ui(name));
+        eng::SceneObject* notice = ui.Canvas(name, kNoticeCanvasOrder);
+        auto* panel = ui.Image(notice, std::string(name) + "Panel", "notify_panel", layout.Ui(name));
         auto* text = ui.Text(&panel->Object(), std::string(name) + "Text", "", 26.f, true,
                              UiFactory::Centered(layout.Ui(name).size - eng::Vec2{40.f, 0.f}), cream);
         text->wrap = true;
-        panel->Object().SetActive(false);
+        notice->SetActive(false);
         if (std::string(name) == "NotificationBelow") {
-            notification->NotificationBelow = panel->Object().MakeRef();
+            notification->NotificationBelow = notice->MakeRef();
             notification->Belowtext = RefOf(text);
         } else {
-            notification->NotificationBetween = panel->Object().MakeRef();
+            notification->NotificationBetween = notice->MakeRef();
             notification->Betweentext = RefOf(text);
         }
     }

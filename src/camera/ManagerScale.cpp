@@ -14,18 +14,11 @@ void ManagerScale::OnActivated() {
     Apply();
 }
 
-void ManagerScale::Update(float) {
-    const eng::Camera* cam = GetEngine().MainCamera();
-    if (cam && cam->orthographicSize != appliedSize_)
-        Apply();
-}
-
 void ManagerScale::Apply() {
     const eng::Camera* cam = GetEngine().MainCamera();
     if (!cam || sizeCamDefault <= 0.f)
         return;
-    appliedSize_ = cam->orthographicSize;
-    Object().SetLocalScale(sizeDefault * (appliedSize_ / sizeCamDefault));
+    Object().SetLocalScale(sizeDefault * (cam->orthographicSize / sizeCamDefault));
 }
 
 }  // namespace farm

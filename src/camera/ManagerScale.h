@@ -5,8 +5,9 @@
 
 namespace farm {
 
-/// Keeps its object at the same on-screen size whatever the zoom: the authored scale holds at
-/// sizeCamDefault and grows with the orthographic size.
+/// Gives its object the same on-screen size whatever the zoom it is shown at: the authored scale holds at
+/// sizeCamDefault and grows with the orthographic size. Set each time the object is activated, not while
+/// it stays shown.
 class ManagerScale : public eng::Component {
   public:
     /// The orthographic size at which the object shows its authored scale.
@@ -18,13 +19,8 @@ class ManagerScale : public eng::Component {
     void Register() override;
     /// Rescales for the zoom of the moment.
     void OnActivated() override;
-    /// Follows zoom changes while active.
-    void Update(float dt) override;
     /// Sets the scale for the main camera's current orthographic size.
     void Apply();
-
-  private:
-    float appliedSize_ = -1.f;
 };
 
 }  // namespace farm

@@ -45,6 +45,7 @@ void ManagerAudio::InitData() {
 
 void ManagerAudio::PlayAudio(Audio audio) {
     const auto i = static_cast<std::size_t>(audio);
+    if (played_.size() >= kKeptPlayed) played_.erase(played_.begin());
     played_.push_back(audio);
     if (i < Sound.size() && Sound[i]) Sound[i]->Play();
 }

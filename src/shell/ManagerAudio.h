@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/AudioSource.h"
@@ -25,8 +26,10 @@ public:
     void PlayAudio(Audio audio);
     void ChangeAudio();
     bool CheckAudio() const { return blSilent; }
-    /// Effects played since the last call, for the harness's dump.
+    /// Effects played since the last call (the latest kKeptPlayed), for the harness's dump.
     std::vector<Audio> TakePlayed();
+    /// Normal play never takes the list, so it keeps only this many.
+    static constexpr std::size_t kKeptPlayed = 256;
 
 private:
     void InitData();

@@ -29,10 +29,18 @@ double ParseEpoch(const std::string& text) {
     }
 }
 
+// Far more builds than can ever run at once; a damaged count beyond it would make every start scan
+// billions of slots.
+constexpr int kMaxSlots = 4096;
+
+int SlotCount(const plat::SaveStore& store) {
+    return std::clamp(store.GetInt(SaveKeys::PendingBuildSlots()), 0, kMaxSlots);
+}
+
 }  // namespace
 
 int PendingBuild::Add(plat::SaveStore& store, const PendingBuild& build) {
-    const int slots = std::max(0, store.GetInt(SaveKeys::PendingBuildSlots()));
+    const int slots = SlotCount(store);
     int slot = 0;
     while (slot < slots && store.HasKey(SaveKeys::PendingBuildKind(slot))) ++slot;
     if (slot >= slots) store.SetInt(SaveKeys::PendingBuildSlots(), slot + 1);
@@ -59,7 +67,7 @@ void PendingBuild::Remove(plat::SaveStore& store, int slot) {
           SaveKeys::PendingBuildY(slot), SaveKeys::PendingBuildCoin(slot), SaveKeys::PendingBuildTime(slot),
           SaveKeys::PendingBuildLeft(slot), SaveKeys::PendingBuildEpoch(slot)})
         store.DeleteKey(key);
-    int slots = store.GetInt(SaveKeys::PendingBuildSlots());
+    int slots = SlotCount(store);
     while (slots > 0 && !store.HasKey(SaveKeys::PendingBuildKind(slots - 1))) --slots;
     if (slots > 0)
         store.SetInt(SaveKeys::PendingBuildSlots(), slots);
@@ -69,7 +77,7 @@ void PendingBuild::Remove(plat::SaveStore& store, int slot) {
 
 std::vector<PendingBuild> PendingBuild::LoadAll(const plat::SaveStore& store) {
     std::vector<PendingBuild> out;
-    const int slots = store.GetInt(SaveKeys::PendingBuildSlots());
+    const int slots = SlotCount(store);
     for (int slot = 0; slot < slots; ++slot) {
         if (!store.HasKey(SaveKeys::PendingBuildKind(slot))) continue;
         PendingBuild b;

@@ -84,8 +84,9 @@ void Review::ResumeBuild(const PendingBuild& build, double nowEpoch) {
     target = Object().Position();
     const double step = std::max(0, item.timeBuild) / static_cast<double>(kSteps);
     const double left = build.LeftAt(nowEpoch);
-    int remaining = step > 0.0 ? static_cast<int>(std::ceil(left / step - 1e-6)) : 0;
-    remaining = std::clamp(remaining, 0, kSteps);
+    // Clamped before the conversion: a damaged record may hold far more time than any build takes.
+    const double waits = step > 0.0 ? std::ceil(left / step - 1e-6) : 0.0;
+    const int remaining = static_cast<int>(std::clamp(waits, 0.0, static_cast<double>(kSteps)));
     Log(*this, "resuming the build of " + Describe(item) + ": " + std::to_string(left) + " s left");
     ShowIndicator();
     fill_ = static_cast<float>(kSteps - remaining) / kSteps;

@@ -38,6 +38,16 @@ TEST_F(ManagerAudioTest, OnlyAStoredOneMeansSilent) {
     EXPECT_FALSE(audio().CheckAudio());
 }
 
+// Regression: without a harness nobody takes the played list, which grew with every sound of a session.
+TEST_F(ManagerAudioTest, PlayedListKeepsOnlyTheLatest) {
+    audio().TakePlayed();
+    for (std::size_t i = 0; i < 3 * ManagerAudio::kKeptPlayed; ++i) audio().PlayAudio(Audio::Click);
+    audio().PlayAudio(Audio::Tap);
+    const auto played = audio().TakePlayed();
+    EXPECT_EQ(played.size(), ManagerAudio::kKeptPlayed);
+    EXPECT_EQ(played.back(), Audio::Tap);
+}
+
 TEST_F(ManagerAudioTest, SurvivesSceneLoadsAsOneInstance) {
     eng::SceneObject* kept = &audio().Object();
     engine->LoadScene("Game");

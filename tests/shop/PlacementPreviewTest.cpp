@@ -106,6 +106,34 @@ TEST_F(PlacementPreviewTest, PendingBuildSurvivesAKillAndFinishesOnTime) {
     EXPECT_FALSE(AnyPendingKey(store()));
 }
 
+TEST_F(PlacementPreviewTest, DamagedPendingRecordsNeitherFinishAtOnceNorStallTheStart) {
+    PendingBuild b;
+    b.item = {kKindField, 0, 30, 3};
+    b.place = kCellA;
+    b.left = 1e30f;  // far beyond the build time: the whole build is still to come
+    b.epoch = device.NowEpochSeconds();
+    PendingBuild::Add(store(), b);
+    Restart();
+    Frames(2);
+    Review* preview = OnlyPreview(shop());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NEAR(preview->BuildFill(), 0.01f, 0.005f);
+    Seconds(2.5);
+    EXPECT_FALSE(store().HasKey(SaveKeys::StatusField(0, 0)));
+    Seconds(0.7);
+    EXPECT_TRUE(store().HasKey(SaveKeys::StatusField(0, 0)));
+
+    // A slot count no run could have written: the records are still found, and quickly.
+    b.place = kCellB;
+    b.left = 1.f;
+    PendingBuild::Add(store(), b);
+    store().SetInt(SaveKeys::PendingBuildSlots(), 2147483647);
+    Restart();
+    Seconds(1.2);
+    EXPECT_TRUE(store().HasKey(SaveKeys::StatusField(0, 1)));
+    EXPECT_FALSE(AnyPendingKey(store()));
+}
+
 TEST_F(PlacementPreviewTest, PendingBuildIsRefundedWhenItsPlaceIsTaken) {
     // A decoration saved on the cell the pending field was to take.
     store().SetInt(SaveKeys::NumberNow("DCR", 0), 1);

@@ -3,6 +3,7 @@
 #include "core/ManagerCoin.h"
 #include "core/ManagerEXP.h"
 #include "core/SaveKeys.h"
+#include "engine/Canvas.h"
 #include "support/FarmFixture.h"
 #include "tools/ExperienceCoin.h"
 #include "tools/EatOne.h"
@@ -77,6 +78,25 @@ TEST_F(FlightTest, NotificationShowsForOneAndAHalfRealSeconds) {
     EXPECT_FALSE(n.NotificationBelow->ActiveSelf());
     EXPECT_FALSE(n.isIEBelow);
     EXPECT_FALSE(n.NotificationBetween->ActiveSelf());
+}
+
+// Regression: the panels sat on the HUD canvas, under the market, so a refusal while buying was hidden.
+TEST_F(FlightTest, NotificationsDrawAboveEveryPanel) {
+    auto canvasOf = [](eng::SceneObject* o) {
+        for (; o; o = o->Parent()) {
+            if (auto* c = o->GetComponent<eng::Canvas>()) return c;
+        }
+        return static_cast<eng::Canvas*>(nullptr);
+    };
+    const eng::Canvas* below = canvasOf(Notification::ins->NotificationBelow.get());
+    const eng::Canvas* between = canvasOf(Notification::ins->NotificationBetween.get());
+    ASSERT_NE(below, nullptr);
+    ASSERT_NE(between, nullptr);
+    for (const eng::Canvas* other : engine->FindAll<eng::Canvas>()) {
+        if (other == below || other == between) continue;
+        EXPECT_GT(below->sortingOrder, other->sortingOrder) << other->Object().Name();
+        EXPECT_GT(between->sortingOrder, other->sortingOrder) << other->Object().Name();
+    }
 }
 
 TEST_F(FlightTest, ItemPopupShowsMinusQuantityAndSortsByHeight) {
