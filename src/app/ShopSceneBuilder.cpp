@@ -167,10 +167,11 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
 void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* content,
                   const std::vector<std::string>& names, std::vector<DetailProduct>& entries) {
     const std::string locked = shop.Root().String("lockedIcon");
+    const eng::Vec2 cell = SceneLayout::Vec(shop.Root().At("grid").At("cell"));
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int id = static_cast<int>(i);
         auto* button = ui.Button(content, "ButtonBuy#" + std::to_string(id), "entry_card_locked",
-                                 UiFactory::Centered({150.f, 148.f}),
+                                 UiFactory::Centered(cell),
                                  Call([id](ManagerShop& s) { s.ButtonBuy(id); }));
         eng::SceneObject* card = &button->Object();
         auto* icon = ui.Image(card, "IconImage", locked, shop.Ui("EntryIcon"));
