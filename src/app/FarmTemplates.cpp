@@ -59,9 +59,12 @@ void RegisterRewardFlight(eng::Engine& engine, const SceneLayout& layout) {
         l->SetLocalPosition({left.x, left.y, 0.f});
         eng::SceneObject* r = engine.NewObject("pointerRight", &root);
         r->SetLocalPosition({right.x, right.y, 0.f});
+        // The two icons start side by side so that their amounts do not run into each other.
         eng::SceneObject* coin = engine.NewObject("Coin", &root);
+        coin->SetLocalPosition({-0.3f, 0.f, 0.f});
         AddSprite(*coin, "fly_coin", "Top", 1000);
         eng::SceneObject* exp = engine.NewObject("Exprerience", &root);
+        exp->SetLocalPosition({0.3f, 0.f, 0.f});
         AddSprite(*exp, "fly_star", "Top", 1000);
         exp->SetActive(false);
         effect->pointerLeft = l->MakeRef();
