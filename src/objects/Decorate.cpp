@@ -1,5 +1,6 @@
 #include "objects/Decorate.h"
 
+#include "objects/PositionKeys.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
@@ -43,9 +44,7 @@ void Decorate::Tap() {
     auto& store = Store(*this);
     if (mode == 2) {
         store.DeleteKey(SaveKeys::StatusDCR(idDCR, idSeri));
-        store.DeleteKey(SaveKeys::Pos("DCR", 'X', idDCR, idSeri));
-        store.DeleteKey(SaveKeys::Pos("DCR", 'Y', idDCR, idSeri));
-        store.DeleteKey(SaveKeys::Pos("DCR", 'Z', idDCR, idSeri));
+        PositionKeys::Delete(store, "DCR", idDCR, idSeri);
         store.DeleteKey(SaveKeys::RotationTree(idDCR, idSeri));
         if (ManagerDecorate::ins)
             ManagerDecorate::ins->RegisterDeleteDCR(idDCR, idSeri, &Object());
@@ -68,11 +67,7 @@ void Decorate::Tap() {
 }
 
 void Decorate::FreeDrop() {
-    auto& store = Store(*this);
-    const eng::Vec3 p = Object().Position();
-    store.SetFloat(SaveKeys::Pos("DCR", 'X', idDCR, idSeri), p.x);
-    store.SetFloat(SaveKeys::Pos("DCR", 'Y', idDCR, idSeri), p.y);
-    store.SetFloat(SaveKeys::Pos("DCR", 'Z', idDCR, idSeri), p.z);
+    PositionKeys::Save(Store(*this), "DCR", idDCR, idSeri, Object().Position());
 }
 
 }  // namespace farm

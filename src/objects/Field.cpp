@@ -1,5 +1,6 @@
 #include "objects/Field.h"
 
+#include "objects/PositionKeys.h"
 #include <cstdint>
 
 #include "core/ManagerCoin.h"
@@ -49,10 +50,7 @@ void Field::InitData() {
     const int s = idSeri;
     if (!store.HasKey(SaveKeys::StatusField(k, s))) {
         store.SetInt(SaveKeys::StatusField(k, s), status);
-        const eng::Vec3 p = Object().Position();
-        store.SetFloat(SaveKeys::Pos("Field", 'X', k, s), p.x);
-        store.SetFloat(SaveKeys::Pos("Field", 'Y', k, s), p.y);
-        store.SetFloat(SaveKeys::Pos("Field", 'Z', k, s), p.z);
+        PositionKeys::Save(store, "Field", k, s, Object().Position());
         store.SetInt(SaveKeys::IdSeedField(k, s), idSeed);
         SaveCountdown();
         return;
@@ -226,9 +224,7 @@ void Field::Tap() {
         const int k = idField;
         const int s = idSeri;
         store.DeleteKey(SaveKeys::StatusField(k, s));
-        store.DeleteKey(SaveKeys::Pos("Field", 'X', k, s));
-        store.DeleteKey(SaveKeys::Pos("Field", 'Y', k, s));
-        store.DeleteKey(SaveKeys::Pos("Field", 'Z', k, s));
+        PositionKeys::Delete(store, "Field", k, s);
         store.DeleteKey(SaveKeys::IdSeedField(k, s));
         CountdownClock::Delete(store, SaveKeys::TimeLiveField(k, s), SaveKeys::TimeLastField(k, s));
         if (ManagerCrop::ins)
@@ -272,11 +268,7 @@ void Field::Tap() {
 }
 
 void Field::FreeDrop() {
-    auto& store = Store(*this);
-    const eng::Vec3 p = Object().Position();
-    store.SetFloat(SaveKeys::Pos("Field", 'X', idField, idSeri), p.x);
-    store.SetFloat(SaveKeys::Pos("Field", 'Y', idField, idSeri), p.y);
-    store.SetFloat(SaveKeys::Pos("Field", 'Z', idField, idSeri), p.z);
+    PositionKeys::Save(Store(*this), "Field", idField, idSeri, Object().Position());
 }
 
 }  // namespace farm

@@ -1,5 +1,6 @@
 #include "objects/ObjectRegistry.h"
 
+#include "objects/PositionKeys.h"
 #include <algorithm>
 #include <set>
 
@@ -80,10 +81,7 @@ void ObjectRegistry::InitData() {
                 Log(*this, status + " is shared with another kind's object; restored once");
                 continue;
             }
-            const eng::Vec3 at(store.GetFloat(SaveKeys::Pos(family_, 'X', k, s)),
-                               store.GetFloat(SaveKeys::Pos(family_, 'Y', k, s)),
-                               store.GetFloat(SaveKeys::Pos(family_, 'Z', k, s)));
-            Spawn(k, s, at);
+            Spawn(k, s, PositionKeys::Load(store, family_, k, s));
         }
     }
 }
