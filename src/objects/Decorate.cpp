@@ -1,10 +1,10 @@
 #include "objects/Decorate.h"
 
-#include "objects/PositionKeys.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "objects/ManagerDecorate.h"
+#include "objects/PositionKeys.h"
 #include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"
 

@@ -1,6 +1,5 @@
 #include "objects/Field.h"
 
-#include "objects/PositionKeys.h"
 #include <cstdint>
 
 #include "core/ManagerCoin.h"
@@ -9,6 +8,7 @@
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "objects/ManagerCrop.h"
+#include "objects/PositionKeys.h"
 #include "shell/ManagerAudio.h"
 #include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"

@@ -1,6 +1,5 @@
 #include "objects/ObjectRegistry.h"
 
-#include "objects/PositionKeys.h"
 #include <algorithm>
 #include <set>
 
@@ -8,6 +7,7 @@
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
+#include "objects/PositionKeys.h"
 
 namespace farm {
 
