@@ -11,6 +11,7 @@
 #include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
 #include "core/ManagerEXP.h"
+#include "core/ProductTable.h"
 #include "core/SaveKeys.h"
 #include "engine/Camera.h"
 #include "objects/Decorate.h"
@@ -261,9 +262,10 @@ json Harness::DumpSummary() {
     if (const eng::Camera* cam = engine.MainCamera()) {
         const eng::Vec3 p = cam->Object().Position();
         j["camera"] = {{"x", p.x}, {"y", p.y}, {"size", cam->orthographicSize},
-                       {"lock", MainCamera::instance ? MainCamera::instance->camLock : false}};
+                       {"lock", MainCamera::instance ? MainCamera::instance->camLock : false},
+                       {"holders", MainCamera::instance ? MainCamera::instance->Holders() : std::vector<std::string>{}}};
     }
-    j["mode"] = ManagerShop::ins ? json(ManagerShop::ins->status) : json(nullptr);
+    j["mode"] = ManagerShop::ins ? json(ModeNumber(ManagerShop::ins->status)) : json(nullptr);
     if (ManagerShop::ins) {
         const ManagerShop& shop = *ManagerShop::ins;
         const InforBuy& b = shop.inforBuy;
@@ -309,13 +311,13 @@ json Harness::DumpSummary() {
         return &objects.back();
     };
     for (auto* f : engine.FindAll<Field>()) {
-        json* e = placed("field", f->idField, f->idSeri, f->status, f->move, f->Object());
+        json* e = placed(ProductTable::Row(kKindField)->dumpFamily, f->idField, f->idSeri, f->status, f->move, f->Object());
         (*e)["timeLeft"] = f->timeLive;
         (*e)["totalTime"] = f->totalTime;
         (*e)["image"] = f->CropImage();
     }
     for (auto* d : engine.FindAll<Decorate>()) {
-        json* e = placed("decoration", d->idDCR, d->idSeri, d->status, d->move, d->Object());
+        json* e = placed(ProductTable::Row(kKindDecoration)->dumpFamily, d->idDCR, d->idSeri, d->status, d->move, d->Object());
         (*e)["mirrored"] = d->rotation;
     }
     j["objects"] = objects;

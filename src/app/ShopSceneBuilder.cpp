@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/UiFactory.h"
+#include "core/ProductTable.h"
 #include "core/CatalogLoader.h"
 #include "core/CatalogRecords.h"
 #include "engine/Animator.h"
@@ -67,29 +68,13 @@ void RegisterPreview(eng::Engine& engine, const std::string& name, const Preview
     });
 }
 
-/// The catalog a market list indexes, for the check that the list is not longer.
-struct ListCheck {
-    const char* catalogFile;
-    std::size_t catalogSize;
-};
-
-ListCheck CatalogOfKind(const Catalogs& c, int kind) {
-    switch (kind) {
-        case kKindField: return {"fields.json", c.fields.Data.size()};
-        case kKindPen: return {"cages.json", c.cages.Data.size()};
-        case kKindFood: return {"foods.json", c.foods.Data.size()};
-        case kKindTree: return {"trees.json", c.trees.Data.size()};
-        case kKindDecoration: return {"decorates.json", c.decorates.Data.size()};
-        default: return {"seeds.json", c.seeds.Data.size()};
-    }
-}
-
 std::vector<std::string> EntryNames(const Catalogs& catalogs, const DataFile::Node& list, int kind) {
-    const ListCheck check = CatalogOfKind(catalogs, kind);
-    CatalogLoader::RequireLength(check.catalogFile,
+    // A market list indexes its family's catalog, so it may not be longer.
+    const ProductRow& row = *ProductTable::Row(kind);
+    CatalogLoader::RequireLength(row.catalogFile,
                                  "Data (the market list " + list.FileName() + ": " + list.Path() + " has " +
                                      std::to_string(list.Size()) + ")",
-                                 check.catalogSize, list.Size());
+                                 row.count(catalogs), list.Size());
     std::vector<std::string> names;
     for (const auto& n : list.Array()) names.push_back(n.String());
     return names;
@@ -209,7 +194,6 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
     const std::string off = shop.At("tabSprites").String("unselected");
     const float step = shop.Root().Float("tabStep");
     const auto grid = shop.At("grid");
-    std::vector<DetailProduct>* lists[] = {&m.ProCages, &m.ProFoods, &m.ProTrees, &m.ProDCRs};
     for (std::size_t t = 0; t < tabs.Size(); ++t) {
         const int n = static_cast<int>(t) + 1;
         const auto tab = tabs.At(t);
@@ -229,7 +213,8 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         layoutGrid->cellSize = SceneLayout::Vec(grid.At("cell"));
         layoutGrid->spacing = SceneLayout::Vec(grid.At("spacing"));
         layoutGrid->columns = grid.At("columns").IntInRange(1, 20);
-        BuildEntries(ui, shop, content, EntryNames(catalogs, tab.At("entries"), n), *lists[t]);
+        BuildEntries(ui, shop, content, EntryNames(catalogs, tab.At("entries"), n),
+                     m.entriesByKind[static_cast<std::size_t>(n)]);
         layoutGrid->Arrange();
         m.Kind.push_back(content->MakeRef());
     }

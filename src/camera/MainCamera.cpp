@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CameraHold.h"
+#include "core/Popups.h"
 #include "core/SingleInstance.h"
 #include "engine/Engine.h"
-#include "tools/ManagerTool.h"
 
 namespace farm {
 
@@ -24,6 +25,7 @@ eng::Ref<MainCamera> MainCamera::instance;
 void MainCamera::Register() {
     if (!RegisterSingleInstance(this, instance))
         return;
+    CameraLock::current = RefTo<CameraLock>(this);
     if (!mcam)
         if (auto* cam = GetComponent<eng::Camera>())
             mcam = cam->RefTo(cam);
@@ -53,10 +55,33 @@ void MainCamera::SetZoom(float size) {
         cam->orthographicSize = std::clamp(size, minZoom, maxZoom);
 }
 
-void MainCamera::LockCamLevelUp() {
-    StatusNow = camLock;
-    if (!camLock)
-        camLock = true;
+void MainCamera::lockCam(eng::SceneObject& holder, const std::string& name) {
+    const bool held = std::any_of(tokens_.begin(), tokens_.end(),
+                                  [&holder](const Token& t) { return t.holder.get() == &holder; });
+    if (!held) {
+        tokens_.push_back({holder.MakeRef(), name});
+        if (!holder.GetComponent<CameraHold>())
+            holder.AddComponent<CameraHold>();
+    }
+    RecomputeLock();
+}
+
+void MainCamera::unlockCam(const eng::SceneObject& holder) {
+    std::erase_if(tokens_, [&holder](const Token& t) { return t.holder.get() == &holder; });
+    RecomputeLock();
+}
+
+std::vector<std::string> MainCamera::Holders() const {
+    std::vector<std::string> names;
+    for (const Token& t : tokens_)
+        if (t.holder)
+            names.push_back(t.name);
+    return names;
+}
+
+void MainCamera::RecomputeLock() {
+    std::erase_if(tokens_, [](const Token& t) { return !t.holder; });
+    locked_ = !tokens_.empty();
 }
 
 void MainCamera::MoveCameraTarget(eng::Vec3 target) {
@@ -66,6 +91,7 @@ void MainCamera::MoveCameraTarget(eng::Vec3 target) {
 
 void MainCamera::Update(float dt) {
     const eng::Input& input = GetEngine().GetInput();
+    RecomputeLock();
     if (camLock) {
         // Whatever the fingers do while locked belongs to someone else; once unlocked they start afresh.
         ForgetTouches();
@@ -111,8 +137,8 @@ void MainCamera::ApplyTouches(const eng::Input& input) {
     if (touches.size() != 2)
         return;
 
-    if (touches[1].phase == eng::TouchPhase::Began && ManagerTool::ins)
-        ManagerTool::ins->DisableTool();
+    if (touches[1].phase == eng::TouchPhase::Began)
+        CloseAllPopups();
     const eng::Vec2 a = touches[0].position;
     const eng::Vec2 b = touches[1].position;
     if (fresh || !oldTouchPositions[1]) {

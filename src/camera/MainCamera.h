@@ -2,8 +2,10 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "core/CameraLock.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Input.h"
@@ -14,18 +16,17 @@
 namespace farm {
 
 /// The map camera's controller: one-finger pan, pinch zoom, bounds and glide on touch screens; wheel zoom,
-/// right-drag and arrow keys on desktop. The lock flag stops every camera gesture while something else owns
-/// the pointer (a move, a drag, a modal panel); it is a plain bool, so the last writer wins.
-class MainCamera : public eng::Component {
+/// right-drag and arrow keys on desktop. The camera stops every gesture while something else owns the
+/// pointer: each modal panel, drag and move holds its own token, and the camera is locked while any is held.
+class MainCamera : public eng::Component, public CameraLock {
   public:
     static eng::Ref<MainCamera> instance;
 
-    /// When true the camera ignores every gesture and does not enforce the bounds.
-    bool camLock = false;
+    /// Read-only: true while any holder has a token; the camera then ignores every gesture and does not
+    /// enforce the bounds.
+    const bool& camLock = locked_;
     /// A glide toward TargetMove is in progress.
     bool moveCamera = false;
-    /// camLock as it was before LockCamLevelUp.
-    bool StatusNow = false;
     /// Pixel distance between the two pinch fingers last frame.
     float oldTouchDistance = 0.f;
     /// First pinch finger minus second, last frame, in pixels.
@@ -55,14 +56,13 @@ class MainCamera : public eng::Component {
     void Register() override;
     void Update(float dt) override;
 
-    /// camLock = true.
-    void lockCam() { camLock = true; }
-    /// camLock = false.
-    void unlockCam() { camLock = false; }
-    /// Saves camLock in StatusNow, then locks.
-    void LockCamLevelUp();
-    /// Puts back the camLock saved by LockCamLevelUp.
-    void UnlockCamLevelUp() { camLock = StatusNow; }
+    /// Takes a token for holder, named for the dump; the token goes back when the holder calls unlockCam,
+    /// or is deactivated or destroyed.
+    void lockCam(eng::SceneObject& holder, const std::string& name) override;
+    /// Gives back holder's token, if it holds one.
+    void unlockCam(const eng::SceneObject& holder) override;
+    /// The names of the live tokens, oldest first (what the dump reports).
+    std::vector<std::string> Holders() const;
     /// Starts a glide to (target.x, target.y, -10); it runs even while the camera is locked.
     void MoveCameraTarget(eng::Vec3 target);
 
@@ -82,6 +82,15 @@ class MainCamera : public eng::Component {
     void ApplyDesktop(const eng::Input& input, float dt);
     void Glide();
 
+    /// Drops the tokens of destroyed holders and recomputes the lock.
+    void RecomputeLock();
+
+    struct Token {
+        eng::Ref<eng::SceneObject> holder;
+        std::string name;
+    };
+    std::vector<Token> tokens_;
+    bool locked_ = false;
     /// The fingers seen last frame, in order: a change starts the remembered positions afresh.
     std::vector<int> touchIds_;
 };

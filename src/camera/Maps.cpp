@@ -1,8 +1,8 @@
 #include "camera/Maps.h"
 
 #include "engine/Engine.h"
-#include "shop/ManagerShop.h"
-#include "tools/ManagerTool.h"
+#include "core/Market.h"
+#include "core/Popups.h"
 
 namespace farm {
 
@@ -46,12 +46,12 @@ std::optional<eng::Vec2> Maps::TapCell(eng::Vec2 screenPixels) const {
 void Maps::TapOn(eng::Vec2 cell) {
     ++tapCount;
     lastTapCell = cell;
-    const int status = ManagerShop::ins ? ManagerShop::ins->status : 0;
-    if (status == 0 && ManagerTool::ins)
-        ManagerTool::ins->DisableTool();
+    const MarketMode mode = CurrentMarketMode();
+    if (mode == MarketMode::Normal)
+        CloseAllPopups();
     // Clearing mode: the cells themselves are not removable.
-    if ((status == 0 || status == 1) && ManagerShop::ins)
-        ManagerShop::ins->RegisterReviewItem(cell);
+    if (mode != MarketMode::Clearing && Market::ins)
+        Market::ins->RegisterReviewItem(cell);
 }
 
 }  // namespace farm

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <climits>
 
-#include "camera/MainCamera.h"
+#include "core/Adverts.h"
+#include "core/CameraLock.h"
+#include "core/LandUnlocks.h"
+#include "core/Market.h"
+#include "core/Sounds.h"
 #include "core/ManagerData.h"
 #include "core/ManagerHouse.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
-#include "land/ManagerWild.h"
-#include "shell/AdmobManager.h"
-#include "shell/ManagerAudio.h"
-#include "shop/ManagerShop.h"
 
 namespace farm {
 
@@ -107,7 +107,7 @@ void ManagerEXP::ReceiveExp(int value) {
     else
         set_maxExpereinceLevel(Grow(target));
     ShowUI();
-    if (AdmobManager::Instance) AdmobManager::Instance->ShowInterstitial();  // failures are ignored inside
+    if (Adverts::ins) Adverts::ins->ShowInterstitial();  // failures are ignored inside
     ShowLevelUp();
 }
 
@@ -122,11 +122,12 @@ void ManagerEXP::ShowUI() {
 }
 
 void ManagerEXP::ShowLevelUp() {
-    if (MainCamera::instance) MainCamera::instance->camLock = true;
+    // The dialog holds the camera for itself: whatever else holds it (an open market) keeps its own token.
+    if (CameraLock::current) CameraLock::current->lockCam(LevelUp ? *LevelUp : Object(), "level-up");
     const int lvl = level();
-    if (ManagerShop::ins) ManagerShop::ins->CheckUnLock(lvl);
-    if (ManagerWild::ins) ManagerWild::ins->CheckUnlock(lvl);
-    if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::LevelUp);
+    if (Market::ins) Market::ins->CheckUnLock(lvl);
+    if (LandUnlocks::ins) LandUnlocks::ins->CheckUnlock(lvl);
+    PlaySound(Audio::LevelUp);
     if (numberItemUnlock == 0) {
         if (Decription) Decription->SetActive(true);
         if (DecriptionText)
@@ -170,7 +171,7 @@ void ManagerEXP::ButtonConfirm() {
     ResetUnlockItem();
     if (LevelUp) LevelUp->SetActive(false);
     if (ManagerHouse::ins) ManagerHouse::ins->CheckUpdate(level());
-    if (MainCamera::instance) MainCamera::instance->camLock = false;
+    if (CameraLock::current) CameraLock::current->unlockCam(LevelUp ? *LevelUp : Object());
 }
 
 }  // namespace farm

@@ -6,7 +6,10 @@ namespace farm {
 
 eng::Ref<ManagerWild> ManagerWild::ins;
 
-void ManagerWild::Register() { RegisterSingleInstance(this, ins); }
+void ManagerWild::Register() {
+    if (RegisterSingleInstance(this, ins))
+        LandUnlocks::ins = RefTo<LandUnlocks>(this);
+}
 
 void ManagerWild::CheckUnlock(int /*level*/) {}
 

@@ -1,11 +1,11 @@
 #include "objects/Decorate.h"
 
+#include "core/Market.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "objects/ManagerDecorate.h"
 #include "objects/PositionKeys.h"
-#include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"
 
 namespace farm {
@@ -40,9 +40,9 @@ void Decorate::ApplyMirror() {
 }
 
 void Decorate::Tap() {
-    const int mode = ManagerShop::ins ? ManagerShop::ins->status : 0;
+    const MarketMode mode = CurrentMarketMode();
     auto& store = Store(*this);
-    if (mode == 2) {
+    if (mode == MarketMode::Clearing) {
         store.DeleteKey(SaveKeys::StatusDCR(idDCR, idSeri));
         PositionKeys::Delete(store, "DCR", idDCR, idSeri);
         store.DeleteKey(SaveKeys::RotationTree(idDCR, idSeri));
@@ -50,14 +50,14 @@ void Decorate::Tap() {
             ManagerDecorate::ins->RegisterDeleteDCR(idDCR, idSeri, &Object());
         else
             GetEngine().Destroy(&Object());
-    } else if (mode == 1) {
-        if (ManagerShop::ins)
-            ManagerShop::ins->GuideBack();
-    } else if (mode == 0) {
+    } else if (mode == MarketMode::Placing) {
+        if (Market::ins)
+            Market::ins->GuideBack();
+    } else if (mode == MarketMode::Normal) {
         if (ManagerTool::ins)
             ManagerTool::ins->DisableTool();
-        if (ManagerShop::ins)
-            ManagerShop::ins->CanelReview();
+        if (Market::ins)
+            Market::ins->CanelReview();
         if (!blRotation)
             return;
         rotation = !rotation;

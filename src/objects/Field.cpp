@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Market.h"
 #include "core/ManagerCoin.h"
 #include "core/ManagerData.h"
 #include "core/SaveKeys.h"
@@ -10,7 +11,6 @@
 #include "objects/ManagerCrop.h"
 #include "objects/PositionKeys.h"
 #include "shell/ManagerAudio.h"
-#include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"
 #include "tools/Notification.h"
 
@@ -218,8 +218,8 @@ void Field::Plant() {
 }
 
 void Field::Tap() {
-    const int mode = ManagerShop::ins ? ManagerShop::ins->status : 0;
-    if (mode == 2) {
+    const MarketMode mode = CurrentMarketMode();
+    if (mode == MarketMode::Clearing) {
         auto& store = Store(*this);
         const int k = idField;
         const int s = idSeri;
@@ -233,17 +233,17 @@ void Field::Tap() {
             GetEngine().Destroy(&Object());
         return;
     }
-    if (mode == 1) {
-        if (ManagerShop::ins)
-            ManagerShop::ins->GuideBack();
+    if (mode == MarketMode::Placing) {
+        if (Market::ins)
+            Market::ins->GuideBack();
         return;
     }
-    if (mode != 0)
+    if (mode != MarketMode::Normal)
         return;
     if (ManagerTool::ins)
         ManagerTool::ins->DisableTool();
-    if (ManagerShop::ins)
-        ManagerShop::ins->CanelReview();
+    if (Market::ins)
+        Market::ins->CanelReview();
     const eng::Vec3 p = Object().Position();
     const Seed* seed = SeedRecord(idSeed);
     if (status == 2) {

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "camera/MainCamera.h"
+#include "core/Market.h"
 #include "camera/MapGrid.h"
 #include "engine/Engine.h"
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
-#include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"
 
 namespace farm {
@@ -182,7 +182,7 @@ void MoveMechanism::PointerDown(const eng::PointerEvent& e) {
     travel_.Begin(owner_->GetEngine(), e.screenPixels);
     lastPointer_ = e.screenPixels;
     if (variant_->locksAtPress && MainCamera::instance)
-        MainCamera::instance->lockCam();
+        MainCamera::instance->lockCam(*moved_, "move");
     if (variant_->pressTinted) {
         const eng::Color t = variant_->pressTint;
         ColorS(t.r, t.g, t.b, t.a);
@@ -203,14 +203,14 @@ eng::Routine MoveMechanism::waitDrag() {
     onDrag = 0;
     if (travel_.WorldDistance(lastPointer_) < variant_->threshold) {
         if (MainCamera::instance)
-            MainCamera::instance->lockCam();
+            MainCamera::instance->lockCam(*moved_, "move");
         if (ManagerTool::ins)
             ManagerTool::ins->CloseTimeMove();
         if (variant_->closesToolsAtMove) {
             if (ManagerTool::ins)
                 ManagerTool::ins->DisableTool();
-            if (ManagerShop::ins)
-                ManagerShop::ins->CanelReview();
+            if (Market::ins)
+                Market::ins->CanelReview();
         }
         ColorS(1.f, 1.f, 1.f, 1.f);
         StartMove();
@@ -263,7 +263,7 @@ void MoveMechanism::PointerUp(const eng::PointerEvent& e) {
     travel_.Reset();
     if (!variant_->longPress) {
         if (MainCamera::instance)
-            MainCamera::instance->unlockCam();
+            MainCamera::instance->unlockCam(*moved_);
         if (dragging) {
             DoneMove();
             return;
@@ -287,7 +287,7 @@ void MoveMechanism::PointerUp(const eng::PointerEvent& e) {
             onFreeDrop();
         }
         if (MainCamera::instance)
-            MainCamera::instance->unlockCam();
+            MainCamera::instance->unlockCam(*moved_);
         DoneMove();
         return;
     }

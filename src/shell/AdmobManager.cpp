@@ -11,6 +11,7 @@ eng::Ref<AdmobManager> AdmobManager::Instance;
 void AdmobManager::Register() {
     if (!Instance) {
         Instance = RefTo(this);
+        Adverts::ins = RefTo<Adverts>(this);
         Object().persistent = true;
     }
 }

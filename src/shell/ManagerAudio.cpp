@@ -12,6 +12,7 @@ eng::Ref<ManagerAudio> ManagerAudio::ins;
 
 void ManagerAudio::Register() {
     if (!RegisterSingleInstance(this, ins)) return;
+    Sounds::ins = RefTo<Sounds>(this);
     Object().persistent = true;
     // The sources are built here rather than by the scene: they belong to whichever scene came first.
     const SoundBank* bank = GetEngine().Service<SoundBank>();

@@ -6,13 +6,14 @@
 #include "engine/AudioSource.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "shell/Audio.h"
+#include "core/Audio.h"
+#include "core/Sounds.h"
 
 namespace farm {
 
 /// Background music and one source per sound effect; one switch turns all sound on or off, saved under
 /// "StatusAudio". Survives scene loads.
-class ManagerAudio : public eng::Component {
+class ManagerAudio : public eng::Component, public Sounds {
 public:
     static eng::Ref<ManagerAudio> ins;
 
@@ -23,7 +24,7 @@ public:
     void Register() override;
     void Restore() override;
 
-    void PlayAudio(Audio audio);
+    void PlayAudio(Audio audio) override;
     void ChangeAudio();
     bool CheckAudio() const { return blSilent; }
     /// Effects played since the last call (the latest kKeptPlayed), for the harness's dump.

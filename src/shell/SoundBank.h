@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/AudioClip.h"
-#include "shell/Audio.h"
+#include "core/Audio.h"
 
 namespace farm {
 

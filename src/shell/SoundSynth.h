@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/Audio.h"
+#include "core/Audio.h"
 
 namespace farm {
 

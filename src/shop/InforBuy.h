@@ -1,9 +1,8 @@
 #pragma once
 
-namespace farm {
+#include "core/ProductKind.h"
 
-/// Product kinds: the first argument of the market's queries.
-enum ProductKind : int { kKindField = 0, kKindPen = 1, kKindFood = 2, kKindTree = 3, kKindDecoration = 4, kKindSeed = 5 };
+namespace farm {
 
 /// The build item: what a tap on a map cell places as a preview.
 struct InforBuy {

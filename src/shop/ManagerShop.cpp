@@ -40,19 +40,15 @@ void SetSprite(const eng::Ref<eng::UIImage>& image, const std::string& sprite) {
 }
 
 std::string StatusKey(int k, int i) {
-    switch (k) {
-        case kKindField: return SaveKeys::StatusProField(i);
-        case kKindPen: return SaveKeys::StatusProCage(i);
-        case kKindFood: return SaveKeys::StatusProFood(i);
-        case kKindTree: return SaveKeys::StatusProTree(i);
-        case kKindDecoration: return SaveKeys::StatusProDCR(i);
-        default: return SaveKeys::StatusProSeed(i);
-    }
+    const ProductRow* row = ProductTable::Row(k);
+    return row ? row->statusKey(i) : SaveKeys::StatusProSeed(i);
 }
 
 }  // namespace
 
-void ManagerShop::Register() { RegisterSingleInstance(this, ins); }
+void ManagerShop::Register() {
+    if (RegisterSingleInstance(this, ins)) Market::ins = RefTo<Market>(this);
+}
 
 void ManagerShop::Restore() {
     if (TitleShopText) TitleShopText->text = Pick(*this, "Chợ", "Market");
@@ -69,11 +65,11 @@ void ManagerShop::Restore() {
             if (n < sprites.size()) SetSprite(KindButtonImage[n], sprites[n]);
         }
     }
-    for (int k = kKindPen; k <= kKindDecoration; ++k)
-        if (auto* entries = Entries(k))
+    for (const ProductRow& row : ProductTable::Rows())
+        if (auto* entries = row.marketTab != 0 ? Entries(row.kind) : nullptr)
             for (std::size_t i = 0; i < entries->size(); ++i)
                 if ((*entries)[i].NameText)
-                    (*entries)[i].NameText->text = NameProduct(k, static_cast<int>(i));
+                    (*entries)[i].NameText->text = NameProduct(row.kind, static_cast<int>(i));
     InitData();
 }
 
@@ -85,88 +81,40 @@ void ManagerShop::Update(float) {
 
 // ---------------------------------------------------------------------------------------------- queries
 
-int ManagerShop::CoinItem(int k, int i) const {
+std::optional<ProductFacts> ManagerShop::Facts(int k, int i) const {
     const Catalogs* c = CatalogsOf(*this);
-    if (!c) return 0;
-    switch (k) {
-        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].purchase : 0;
-        case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.purchase : 0;
-        case kKindFood: return InRange(c->foods.Data, i) ? c->foods.Data[i].purchase : 0;
-        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.purchase : 0;
-        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].purchase : 0;
-        case kKindSeed: return InRange(c->seeds.Data, i) ? c->seeds.Data[i].inforSeeds.purchase : 0;
-        default: return 0;
-    }
+    return c ? ProductTable::Facts(*c, k, i) : std::nullopt;
+}
+
+int ManagerShop::CoinItem(int k, int i) const {
+    const auto f = Facts(k, i);
+    return f ? f->purchase : 0;
 }
 
 int ManagerShop::TimeBuildProduct(int k, int i) const {
-    const Catalogs* c = CatalogsOf(*this);
-    if (!c) return 0;
-    switch (k) {
-        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].timeBuild : 0;
-        case kKindPen:
-        case kKindFood: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.timeBuild : 0;
-        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.timeBuild : 0;
-        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].timeBuild : 0;
-        default: return 0;
-    }
+    const auto f = Facts(k, i);
+    return f ? f->timeBuild : 0;
 }
 
 std::string ManagerShop::IconItemBuy(int k, int i) const {
-    const Catalogs* c = CatalogsOf(*this);
-    if (!c) return {};
-    switch (k) {
-        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].iconStore : "";
-        case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.iconStore : "";
-        case kKindFood: return InRange(c->foods.Data, i) ? c->foods.Data[i].iconStore : "";
-        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.iconStore : "";
-        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].iconStore : "";
-        case kKindSeed: return InRange(c->seeds.Data, i) ? c->seeds.Data[i].inforItems.Icon : "";
-        default: return {};
-    }
+    const auto f = Facts(k, i);
+    return f ? f->buyIcon : std::string();
 }
 
 std::string ManagerShop::NameProduct(int k, int i) const {
-    const Catalogs* c = CatalogsOf(*this);
-    if (!c) return {};
-    const bool vi = IsVietnamese(*this);
-    auto pick = [vi](const auto& r) { return vi ? r.nameVNS : r.nameENG; };
-    switch (k) {
-        case kKindField: return InRange(c->fields.Data, i) ? pick(c->fields.Data[i]) : "";
-        case kKindPen: return InRange(c->cages.Data, i) ? pick(c->cages.Data[i].inforCage) : "";
-        case kKindFood: return InRange(c->foods.Data, i) ? pick(c->foods.Data[i]) : "";
-        case kKindTree: return InRange(c->trees.Data, i) ? pick(c->trees.Data[i].inforTrees) : "";
-        case kKindDecoration: return InRange(c->decorates.Data, i) ? pick(c->decorates.Data[i]) : "";
-        case kKindSeed: return InRange(c->seeds.Data, i) ? pick(c->seeds.Data[i].inforSeeds) : "";
-        default: return {};
-    }
+    const auto f = Facts(k, i);
+    if (!f) return {};
+    return IsVietnamese(*this) ? f->nameVNS : f->nameENG;
 }
 
 int ManagerShop::LevelOpenProduct(int k, int i) const {
-    const Catalogs* c = CatalogsOf(*this);
-    if (!c) return 0;
-    switch (k) {
-        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].levelOpen : 0;
-        case kKindPen:
-        case kKindFood: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.levelOpen : 0;
-        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.levelOpen : 0;
-        case kKindDecoration: return InRange(c->decorates.Data, i) ? c->decorates.Data[i].levelOpen : 0;
-        case kKindSeed: return InRange(c->seeds.Data, i) ? c->seeds.Data[i].inforSeeds.levelOpen : 0;
-        default: return 0;
-    }
+    const auto f = Facts(k, i);
+    return f ? f->levelOpen : 0;
 }
 
 std::string ManagerShop::ItemReviewSell(int k, int i) const {
-    const Catalogs* c = CatalogsOf(*this);
-    if (!c) return {};
-    switch (k) {
-        case kKindField: return InRange(c->fields.Data, i) ? c->fields.Data[i].fieldRewiew : "";
-        case kKindPen: return InRange(c->cages.Data, i) ? c->cages.Data[i].inforCage.cagePreview : "";
-        case kKindTree: return InRange(c->trees.Data, i) ? c->trees.Data[i].inforTrees.treePreview : "";
-        case kKindDecoration:
-            return InRange(c->decorates.Data, i) ? c->decorates.Data[i].decoratePreview : "";
-        default: return {};
-    }
+    const auto f = Facts(k, i);
+    return f ? f->preview : std::string();
 }
 
 int ManagerShop::StatusProduct(int k, int i) const {
@@ -185,14 +133,8 @@ std::vector<DetailProduct>* ManagerShop::Entries(int k) {
 }
 
 const std::vector<DetailProduct>* ManagerShop::Entries(int k) const {
-    switch (k) {
-        case kKindField: return &ProField;
-        case kKindPen: return &ProCages;
-        case kKindFood: return &ProFoods;
-        case kKindTree: return &ProTrees;
-        case kKindDecoration: return &ProDCRs;
-        default: return nullptr;
-    }
+    return k >= 0 && static_cast<std::size_t>(k) < entriesByKind.size() ? &entriesByKind[static_cast<std::size_t>(k)]
+                                                                          : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------- lock states
@@ -208,11 +150,12 @@ void ManagerShop::InitData() {
             store.SetInt(key, state);
         }
     };
-    for (int k = kKindField; k <= kKindDecoration; ++k) {
-        auto& entries = *Entries(k);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            load(k, static_cast<int>(i), entries[i].status);
-            if (k != kKindField) ShowEntry(k, static_cast<int>(i));
+    for (const ProductRow& row : ProductTable::Rows()) {
+        auto* entries = Entries(row.kind);
+        if (!entries) continue;
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            load(row.kind, static_cast<int>(i), (*entries)[i].status);
+            if (row.marketTab != 0) ShowEntry(row.kind, static_cast<int>(i));
         }
     }
     for (std::size_t i = 0; i < ProSeeds.size(); ++i) {
@@ -228,28 +171,24 @@ void ManagerShop::CheckUnLock(int level) { UnlockUpTo(level, true); }
 
 void ManagerShop::UnlockUpTo(int level, bool list) {
     auto& store = Store(*this);
-    auto announce = [&](const std::string& icon) {
-        if (list && ManagerEXP::ins) ManagerEXP::ins->RegisterUnlockItem(icon);
-    };
-    for (int k : {kKindPen, kKindFood, kKindTree, kKindDecoration}) {
-        auto& entries = *Entries(k);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const int idx = static_cast<int>(i);
-            if (entries[i].status != 0 || LevelOpenProduct(k, idx) > level) continue;
-            entries[i].status = 1;
-            store.SetInt(StatusKey(k, idx), 1);
-            ShowEntry(k, idx);
-            announce(IconItemBuy(k, idx));
-        }
-    }
     const Catalogs* c = CatalogsOf(*this);
-    for (std::size_t i = 0; i < ProSeeds.size(); ++i) {
-        const int idx = static_cast<int>(i);
-        if (ProSeeds[i].status != 0 || LevelOpenProduct(kKindSeed, idx) > level) continue;
-        ProSeeds[i].status = 1;
-        store.SetInt(StatusKey(kKindSeed, idx), 1);
-        ShowSeed(idx);
-        announce(c && InRange(c->seeds.Data, idx) ? c->seeds.Data[i].inforSeeds.iconStore : "");
+    for (const ProductRow& row : ProductTable::Rows()) {
+        if (!row.unlocksByLevel) continue;
+        const bool seeds = row.kind == kKindSeed;
+        const std::size_t count = seeds ? ProSeeds.size() : Entries(row.kind)->size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const int idx = static_cast<int>(i);
+            int& state = seeds ? ProSeeds[i].status : (*Entries(row.kind))[i].status;
+            if (state != 0 || LevelOpenProduct(row.kind, idx) > level) continue;
+            state = 1;
+            store.SetInt(StatusKey(row.kind, idx), 1);
+            if (seeds) ShowSeed(idx);
+            else ShowEntry(row.kind, idx);
+            if (list && ManagerEXP::ins) {
+                const auto facts = c ? ProductTable::Facts(*c, row.kind, idx) : std::nullopt;
+                ManagerEXP::ins->RegisterUnlockItem(facts ? facts->unlockIcon : std::string());
+            }
+        }
     }
 }
 
@@ -283,19 +222,29 @@ void ManagerShop::Play(Audio audio) const {
     if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(audio);
 }
 
+void ManagerShop::ShowPanel(const eng::Ref<eng::SceneObject>& panel, const char* holderName) {
+    if (!panel) return;
+    panel->SetActive(true);
+    if (MainCamera::instance) MainCamera::instance->lockCam(*panel, holderName);
+}
+
+void ManagerShop::HidePanel(const eng::Ref<eng::SceneObject>& panel) {
+    if (!panel) return;
+    if (MainCamera::instance) MainCamera::instance->unlockCam(*panel);
+    panel->SetActive(false);
+}
+
 void ManagerShop::ButtonOpenShop() {
     Play(Audio::Click);
-    if (MainCamera::instance) MainCamera::instance->lockCam();
     if (ManagerTool::ins) ManagerTool::ins->DisableTool();
     CanelReview();
     SetActive(ShopButton, false);
-    SetActive(Shop, true);
+    ShowPanel(Shop, "market");
 }
 
 void ManagerShop::ButtonCloseShop() {
     Play(Audio::Click);
-    if (MainCamera::instance) MainCamera::instance->unlockCam();
-    SetActive(Shop, false);
+    HidePanel(Shop);
     SetActive(ShopButton, true);
 }
 
@@ -308,15 +257,13 @@ void ManagerShop::CloseShop() { SetActive(Shop, false); }
 
 void ManagerShop::ButtonOpenIAP() {
     Play(Audio::Click);
-    if (MainCamera::instance) MainCamera::instance->lockCam();
     if (ManagerTool::ins) ManagerTool::ins->DisableTool();
-    SetActive(IAP, true);
+    ShowPanel(IAP, "coin packs");
 }
 
 void ManagerShop::CloseIAP() {
     Play(Audio::Click);
-    if (MainCamera::instance) MainCamera::instance->unlockCam();
-    SetActive(IAP, false);
+    HidePanel(IAP);
 }
 
 bool ManagerShop::MarketOpen() const { return Shop && Shop->ActiveInHierarchy(); }
@@ -367,13 +314,12 @@ void ManagerShop::ButtonBuy(int idItem) {
                        " has no placement preview; not bought");
         return;
     }
-    status = 1;
+    status = MarketMode::Placing;
     inforBuy = {k, idItem, CoinItem(k, idItem), TimeBuildProduct(k, idItem)};
     SetSprite(DeleteButtonImage, sprBUttonBack);
     SetSprite(ItemBuyImage, IconItemBuy(k, idItem));
     SetActive(ShopButton, false);
-    SetActive(Shop, false);
-    if (MainCamera::instance) MainCamera::instance->unlockCam();
+    HidePanel(Shop);
 }
 
 void ManagerShop::ResetBuildItem() {
@@ -383,16 +329,16 @@ void ManagerShop::ResetBuildItem() {
 void ManagerShop::ButtonDelete() {
     Play(Audio::Click);
     switch (status) {
-        case 0:
-            status = 2;
+        case MarketMode::Normal:
+            status = MarketMode::Clearing;
             CanelReview();
             if (ManagerTool::ins) ManagerTool::ins->DisableTool();
             SetSprite(ItemBuyImage, sprCar);
             SetSprite(DeleteButtonImage, sprBUttonBack);
             SetActive(ShopButton, false);
             break;
-        case 1:
-            status = 0;
+        case MarketMode::Placing:
+            status = MarketMode::Normal;
             ResetBuildItem();
             SetSprite(DeleteButtonImage, sprButtonCar);
             GuideDone();
@@ -400,13 +346,11 @@ void ManagerShop::ButtonDelete() {
             SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
             SetActive(ShopButton, true);
             break;
-        case 2:
-            status = 0;
+        case MarketMode::Clearing:
+            status = MarketMode::Normal;
             SetSprite(DeleteButtonImage, sprButtonCar);
             SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
             SetActive(ShopButton, true);
-            break;
-        default:
             break;
     }
 }
@@ -414,7 +358,7 @@ void ManagerShop::ButtonDelete() {
 // ---------------------------------------------------------------------------------------------- preview
 
 void ManagerShop::RegisterReviewItem(eng::Vec2 target) {
-    if (status == 2) return;
+    if (status == MarketMode::Clearing) return;
     // Foods and seeds are never placed; a tap while one is the build item places nothing.
     if (!HasPreview(inforBuy.idKind, inforBuy.idIdentification)) {
         Log(*this, "map tap: build item kind " + std::to_string(inforBuy.idKind) + " item " +
@@ -514,8 +458,9 @@ void ManagerShop::RegisterBuyFoods() {
     SetSprite(ItemFoodsImage, IconItemBuy(kKindFood, i));
     AmountFoods = 1;
     ShowCoinBuyFoods();
-    SetActive(Shop, false);
-    SetActive(BuyFood, true);
+    // The food dialog takes the market's place, and its hold on the camera.
+    ShowPanel(BuyFood, "food dialog");
+    HidePanel(Shop);
 }
 
 void ManagerShop::ShowCoinBuyFoods() {
@@ -550,20 +495,20 @@ void ManagerShop::ButtonAgreeBuyFoods() {
     const int i = inforBuy.idIdentification;
     if (ManagerFoods::ins) ManagerFoods::ins->RecieveFoods(i, AmountFoods);
     if (ManagerCoin::ins) ManagerCoin::ins->MinusCoin(AmountFoods * CoinItem(kKindFood, i));
-    status = 0;
+    status = MarketMode::Normal;
     inforBuy.idKind = kKindField;
     inforBuy.idIdentification = 0;
-    SetActive(BuyFood, false);
-    SetActive(Shop, true);
+    ShowPanel(Shop, "market");
+    HidePanel(BuyFood);
 }
 
 void ManagerShop::ButtonDisAgreeBuyFoods() {
     Play(Audio::Select);
-    status = 0;
+    status = MarketMode::Normal;
     inforBuy.idKind = kKindField;
     inforBuy.idIdentification = 0;
-    SetActive(BuyFood, false);
-    SetActive(Shop, true);
+    ShowPanel(Shop, "market");
+    HidePanel(BuyFood);
 }
 
 }  // namespace farm

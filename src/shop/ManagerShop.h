@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Market.h"
+#include "core/MarketMode.h"
+#include "core/ProductTable.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -12,15 +17,15 @@
 #include "engine/Vec2.h"
 #include "shop/DetailProduct.h"
 #include "shop/DetailSeeds.h"
-#include "shell/Audio.h"
+#include "core/Audio.h"
 #include "shop/InforBuy.h"
 
 namespace farm {
 
 class Review;
 
-/// The market. Its mode steers every tap on the map: 0 normal, 1 placing, 2 clearing.
-class ManagerShop : public eng::Component {
+/// The market. Its mode steers every tap on the map: normal, placing or clearing.
+class ManagerShop : public eng::Component, public Market {
 public:
     static eng::Ref<ManagerShop> ins;
 
@@ -54,11 +59,12 @@ public:
     std::vector<std::string> KindButtonSpriteBlack;
     std::vector<std::string> KindButtonSpriteSelect;
     /// Entries by kind; entry index = catalog index.
-    std::vector<DetailProduct> ProField;
-    std::vector<DetailProduct> ProCages;
-    std::vector<DetailProduct> ProFoods;
-    std::vector<DetailProduct> ProTrees;
-    std::vector<DetailProduct> ProDCRs;
+    std::array<std::vector<DetailProduct>, kKindSeed> entriesByKind;
+    std::vector<DetailProduct>& ProField = entriesByKind[kKindField];
+    std::vector<DetailProduct>& ProCages = entriesByKind[kKindPen];
+    std::vector<DetailProduct>& ProFoods = entriesByKind[kKindFood];
+    std::vector<DetailProduct>& ProTrees = entriesByKind[kKindTree];
+    std::vector<DetailProduct>& ProDCRs = entriesByKind[kKindDecoration];
     std::vector<DetailSeeds> ProSeeds;
     /// Card images of locked and unlocked entries.
     std::string sprEntryLocked = "entry_card_locked";
@@ -72,8 +78,8 @@ public:
     eng::Ref<eng::UIImage> ItemFoodsImage;
     eng::Ref<eng::SceneObject> BuyFood;
 
-    /// The market mode: 0 normal, 1 placing, 2 clearing.
-    int status = 0;
+    /// The market mode.
+    MarketMode status = MarketMode::Normal;
 
     void Register() override;
     void Restore() override;
@@ -88,7 +94,8 @@ public:
     int LevelOpenProduct(int k, int i) const;
     std::string ItemReviewSell(int k, int i) const;
     /// 1 unlocked, 0 locked.
-    int StatusProduct(int k, int i) const;
+    int StatusProduct(int k, int i) const override;
+    MarketMode Mode() const override { return status; }
 
     // Panel and buying.
     void ButtonOpenShop();
@@ -101,15 +108,15 @@ public:
     void ButtonBuy(int idItem);
     void ButtonDelete();
     /// Creates or moves the placement preview at a map cell.
-    void RegisterReviewItem(eng::Vec2 target);
+    void RegisterReviewItem(eng::Vec2 target) override;
     /// The preview starts building: returns the build item and forgets the preview.
     InforBuy ReviewDone();
     /// Discards a preview that is still being positioned.
-    void CanelReview();
-    void GuideBack();
+    void CanelReview() override;
+    void GuideBack() override;
     void GuideDone();
     /// Unlocks what the new level opens and lists each item in the level-up dialog.
-    void CheckUnLock(int level);
+    void CheckUnLock(int level) override;
     void InitData();
 
     // Food dialog.
@@ -127,12 +134,14 @@ public:
     bool GuideActive() const { return blGuide; }
     bool MarketOpen() const;
     bool FoodDialogOpen() const;
-    /// Whether an item of kind k has a preview template the engine knows (only kinds 0, 1, 3, 4 can).
+    /// Whether an item of kind k has a preview template the engine knows (foods and seeds have none).
     bool HasPreview(int k, int i) const;
 
 private:
     std::vector<DetailProduct>* Entries(int k);
     const std::vector<DetailProduct>* Entries(int k) const;
+    /// The facts of item i of kind k, or none.
+    std::optional<ProductFacts> Facts(int k, int i) const;
     /// Shows an entry of kinds 1 to 4 by its lock state.
     void ShowEntry(int k, int i);
     void ShowSeed(int i);
@@ -142,6 +151,10 @@ private:
     void ResumePendingBuilds();
     void Note(const char* vi, const char* en) const;
     void Play(Audio audio) const;
+    /// Shows a modal panel, which holds the camera while it is shown.
+    void ShowPanel(const eng::Ref<eng::SceneObject>& panel, const char* holderName);
+    /// Hides a modal panel and gives back its hold on the camera.
+    void HidePanel(const eng::Ref<eng::SceneObject>& panel);
 
     bool resumed_ = false;
 };

@@ -1,6 +1,5 @@
 #include "shop/Review.h"
 
-#include "shell/ManagerAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +10,9 @@
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "engine/Physics2D.h"
-#include "objects/ManagerBreed.h"
-#include "objects/ManagerCrop.h"
-#include "objects/ManagerDecorate.h"
-#include "objects/ManagerTree.h"
+#include "shell/ManagerAudio.h"
+#include "core/ProductTable.h"
+#include "objects/ObjectRegistry.h"
 #include "shop/ManagerShop.h"
 #include "shop/PendingBuild.h"
 #include "shop/ReviewFoot.h"
@@ -130,6 +128,17 @@ bool Review::PlaceTaken() const {
     return false;
 }
 
+// The registry of the family the product table names for a kind, among the live ones.
+ObjectRegistry* Review::RegistryOf(eng::Engine& engine, int kind) {
+    const ProductRow* row = ProductTable::Row(kind);
+    if (!row || row->registryFamily[0] == '\0')
+        return nullptr;
+    for (ObjectRegistry* registry : engine.FindAll<ObjectRegistry>())
+        if (registry->Family() == row->registryFamily)
+            return registry;
+    return nullptr;
+}
+
 void Review::Finish() {
     eng::Engine& engine = GetEngine();
     if (indicator) engine.Destroy(indicator.get());
@@ -149,29 +158,10 @@ void Review::Finish() {
     }
     const eng::Vec2 at = target.xy();
     // The record goes in the frame the new object saves its status key, so one commit holds both.
-    switch (item.idKind) {
-        case kKindField:
-            if (!ManagerCrop::ins) break;
-            PendingBuild::Remove(store, slot);
-            ManagerCrop::ins->RegisterCreateField(item.idIdentification, at, &Object());
-            return;
-        case kKindPen:
-            if (!ManagerBreed::ins) break;
-            PendingBuild::Remove(store, slot);
-            ManagerBreed::ins->RegisterCreeteBreed(item.idIdentification, at, &Object());
-            return;
-        case kKindTree:
-            if (!ManagerTree::ins) break;
-            PendingBuild::Remove(store, slot);
-            ManagerTree::ins->RegisterCreeteTree(item.idIdentification, at, &Object());
-            return;
-        case kKindDecoration:
-            if (!ManagerDecorate::ins) break;
-            PendingBuild::Remove(store, slot);
-            ManagerDecorate::ins->RegisterCreeteDCR(item.idIdentification, at, &Object());
-            return;
-        default:
-            break;
+    if (ObjectRegistry* registry = RegistryOf(engine, item.idKind)) {
+        PendingBuild::Remove(store, slot);
+        registry->Create(item.idIdentification, at, &Object());
+        return;
     }
     refund("no registry takes it");
 }

@@ -9,6 +9,8 @@
 
 namespace farm {
 
+class ObjectRegistry;
+
 class ManagerTimeWait;
 struct PendingBuild;
 
@@ -69,6 +71,7 @@ private:
     eng::Routine Build(int done);
     void ShowIndicator();
     void Finish();
+    static ObjectRegistry* RegistryOf(eng::Engine& engine, int kind);
 
     float fill_ = 0.f;
 };

@@ -19,7 +19,8 @@ namespace farm {
 eng::Ref<ManagerTool> ManagerTool::ins;
 
 void ManagerTool::Register() {
-    RegisterSingleInstance(this, ins);
+    if (RegisterSingleInstance(this, ins))
+        Popups::ins = RefTo<Popups>(this);
 }
 
 void ManagerTool::Restore() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Popups.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -16,7 +17,7 @@ class ManagerClock;
 
 /// Everything that pops up over the map in answer to a tap (clock, seed popup, food and animal popups,
 /// hold-to-move indicator), closed together by DisableTool, and the reward effects.
-class ManagerTool : public eng::Component {
+class ManagerTool : public eng::Component, public Popups {
   public:
     static eng::Ref<ManagerTool> ins;
 
@@ -75,7 +76,7 @@ class ManagerTool : public eng::Component {
 
     // Closing.
     /// Hides the clock and deactivates every registered popup; the hold-to-move indicator stays.
-    void DisableTool();
+    void DisableTool() override;
     /// Hides the clock popup if it is shown.
     void HideClock();
     /// Adds a popup to the open list (the same object may be listed twice).

@@ -1,8 +1,9 @@
 #include "tools/ToolCrops.h"
 
 #include "camera/MainCamera.h"
+#include "core/Market.h"
+#include "core/ProductKind.h"
 #include "engine/Engine.h"
-#include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"
 
 namespace farm {
@@ -24,7 +25,7 @@ eng::SpriteRenderer* ToolCrops::Sprite() const {
 }
 
 bool ToolCrops::Unlocked() const {
-    return ManagerShop::ins && ManagerShop::ins->StatusProduct(5, idSeed) == 1;
+    return Market::ins && Market::ins->StatusProduct(kKindSeed, idSeed) == 1;
 }
 
 void ToolCrops::RefreshLock() {
@@ -55,7 +56,7 @@ void ToolCrops::OnPointerDown(const eng::PointerEvent& e) {
         return;
     blStatus = true;
     if (MainCamera::instance)
-        MainCamera::instance->lockCam();
+        MainCamera::instance->lockCam(Object(), "seed drag");
     if (ManagerTool::ins)
         ManagerTool::ins->idSeed = idSeed;
     Review();
@@ -102,7 +103,7 @@ void ToolCrops::EndPress(bool released) {
     blStatus = false;
     travel_.Reset();
     if (MainCamera::instance)
-        MainCamera::instance->unlockCam();
+        MainCamera::instance->unlockCam(Object());
     if (!dragging) {
         DisReview();
         return;

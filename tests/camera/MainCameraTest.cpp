@@ -214,27 +214,55 @@ TEST_F(MainCameraTest, TheLockStopsEveryGestureAndTheGlideStillRuns) {
              Frames(1);
          }},
     };
+    eng::SceneObject& holder = *engine->NewObject("Holder");
     for (const Gesture& g : gestures) {
         for (bool locked : {true, false}) {
             SCOPED_TRACE(std::string(g.name) + (locked ? " locked" : " unlocked"));
             cam().Object().SetPosition({0.f, 0.3f, -10.f});
             view().orthographicSize = 3.84f;
-            cam().camLock = locked;
+            if (locked)
+                cam().lockCam(holder, "test");
             g.run();
             const bool changed =
                 eng::Vec2::Distance(Pos(), {0.f, 0.3f}) > 0.05f || std::abs(Size() - 3.84f) > 1e-3f;
             EXPECT_EQ(changed, !locked);
-            cam().unlockCam();
+            cam().unlockCam(holder);
         }
     }
     // A locked camera still glides, to z -10 whatever the target's z.
-    cam().lockCam();
+    cam().lockCam(holder, "test");
     cam().MoveCameraTarget({2.f, 1.f, 5.f});
     Frames(200);
     EXPECT_FALSE(cam().moveCamera);
     EXPECT_NEAR(cam().Object().Position().x, 2.f, 0.05f);
     EXPECT_NEAR(cam().Object().Position().y, 1.f, 0.05f);
     EXPECT_NEAR(cam().Object().Position().z, -10.f, 0.05f);
+}
+
+// The camera is locked while any holder keeps its token: one holder letting go, or being hidden or
+// destroyed, never unlocks what another still holds, and a hidden or destroyed holder lets go by itself.
+TEST_F(MainCameraTest, TheLockHoldsWhileAnyHolderHoldsIt) {
+    eng::SceneObject& panel = *engine->NewObject("Panel");
+    eng::SceneObject& dialog = *engine->NewObject("Dialog");
+    eng::SceneObject& drag = *engine->NewObject("Drag");
+    cam().lockCam(panel, "panel");
+    cam().lockCam(dialog, "dialog");
+    cam().lockCam(dialog, "dialog");
+    cam().lockCam(drag, "drag");
+    EXPECT_EQ(cam().Holders(), (std::vector<std::string>{"panel", "dialog", "drag"}));
+
+    cam().unlockCam(dialog);
+    EXPECT_TRUE(cam().camLock);
+    drag.SetActive(false);
+    EXPECT_EQ(cam().Holders(), std::vector<std::string>{"panel"});
+    drag.SetActive(true);
+    EXPECT_EQ(cam().Holders(), std::vector<std::string>{"panel"}) << "shown again, it holds nothing";
+
+    engine->Destroy(&panel);
+    EXPECT_FALSE(cam().camLock);
+    EXPECT_TRUE(cam().Holders().empty());
+    Frames(1);
+    EXPECT_FALSE(cam().camLock);
 }
 
 }  // namespace

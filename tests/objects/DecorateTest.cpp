@@ -61,7 +61,7 @@ TEST_F(DecorateTest, KindWithoutMirrorIgnoresTheTap) {
 
 TEST_F(DecorateTest, ClearingModeTapRemovesItAndFreesTheSerial) {
     NewDecorate(1, at);
-    ManagerShop::ins->status = 2;
+    ManagerShop::ins->status = MarketMode::Clearing;
     Tap(at);
     Frames(1);
     EXPECT_TRUE(engine->FindAll<Decorate>().empty());
@@ -70,7 +70,7 @@ TEST_F(DecorateTest, ClearingModeTapRemovesItAndFreesTheSerial) {
           SaveKeys::Pos("DCR", 'Y', 1, 0), SaveKeys::Pos("DCR", 'Z', 1, 0)})
         EXPECT_FALSE(store().HasKey(key)) << key;
     EXPECT_EQ(ManagerDecorate::ins->Freed(1), std::vector<int>({0}));
-    ManagerShop::ins->status = 0;
+    ManagerShop::ins->status = MarketMode::Normal;
     Decorate* again = NewDecorate(1, at);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->idSeri, 0);

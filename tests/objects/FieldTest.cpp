@@ -89,14 +89,14 @@ TEST_F(FieldTest, PlacingModeTapOnARipeFieldDoesNotHarvest) {
     Field* f = Planted();
     Seconds(31);
     ASSERT_EQ(f->status, 2);
-    ManagerShop::ins->status = 1;
+    ManagerShop::ins->status = MarketMode::Placing;
     Tap(at);
     EXPECT_EQ(f->status, 2);
 }
 
 TEST_F(FieldTest, ClearingModeTapRemovesTheFieldAndItsKeys) {
     Planted();
-    ManagerShop::ins->status = 2;
+    ManagerShop::ins->status = MarketMode::Clearing;
     Tap(at);
     Frames(1);
     EXPECT_TRUE(engine->FindAll<Field>().empty());

@@ -15,21 +15,20 @@ using MarketTest = ShopFixture;
 struct KindKeys {
     int kind;
     std::string (*key)(int);
-    std::vector<DetailProduct> ManagerShop::*entries;
 };
 
 const KindKeys kKinds[] = {
-    {kKindPen, &SaveKeys::StatusProCage, &ManagerShop::ProCages},
-    {kKindFood, &SaveKeys::StatusProFood, &ManagerShop::ProFoods},
-    {kKindTree, &SaveKeys::StatusProTree, &ManagerShop::ProTrees},
-    {kKindDecoration, &SaveKeys::StatusProDCR, &ManagerShop::ProDCRs},
+    {kKindPen, &SaveKeys::StatusProCage},
+    {kKindFood, &SaveKeys::StatusProFood},
+    {kKindTree, &SaveKeys::StatusProTree},
+    {kKindDecoration, &SaveKeys::StatusProDCR},
 };
 
 /// Entries of every kind the level-ups open, whose unlock level lies in (from, to].
 int OpenedBetween(ManagerShop& s, int from, int to) {
     int n = 0;
     for (const auto& k : kKinds)
-        for (std::size_t i = 0; i < (s.*k.entries).size(); ++i) {
+        for (std::size_t i = 0; i < s.entriesByKind[k.kind].size(); ++i) {
             const int lvl = s.LevelOpenProduct(k.kind, static_cast<int>(i));
             n += lvl > from && lvl <= to;
         }
@@ -42,7 +41,7 @@ int OpenedBetween(ManagerShop& s, int from, int to) {
 
 TEST_F(MarketTest, FirstStartStoresLockStatesAndShowsPriceOrLock) {
     for (const auto& k : kKinds) {
-        const auto& entries = shop().*k.entries;
+        const auto& entries = shop().entriesByKind[k.kind];
         ASSERT_FALSE(entries.empty());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const int id = static_cast<int>(i);
@@ -119,7 +118,7 @@ TEST_F(MarketTest, BuyRefusalsLeaveEverythingAsItWas) {
         SetCoins(c.coins);
         BuyFromMarket(kKindDecoration, c.item);
         EXPECT_EQ(Note(), c.note);
-        EXPECT_EQ(shop().status, 0);
+        EXPECT_EQ(ModeNumber(shop().status), 0);
         EXPECT_TRUE(shop().MarketOpen());
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_EQ(shop().inforBuy.idKind, kKindField);
@@ -148,22 +147,22 @@ TEST_F(MarketTest, FoodDialogStepsWithinTheBalanceAndBuys) {
     EXPECT_EQ(ManagerFoods::ins->NumberFood(4), before + 3);
     EXPECT_FALSE(shop().FoodDialogOpen());
     EXPECT_TRUE(shop().MarketOpen());
-    EXPECT_EQ(shop().status, 0);
+    EXPECT_EQ(ModeNumber(shop().status), 0);
     EXPECT_EQ(shop().inforBuy.idKind, kKindField);
 }
 
 TEST_F(MarketTest, ModeButtonSwitchesClearingAndLeavesPlacing) {
     Button("ButtonDelete");
-    EXPECT_EQ(shop().status, 2);
+    EXPECT_EQ(ModeNumber(shop().status), 2);
     EXPECT_EQ(shop().ItemBuyImage->sprite, shop().sprCar);
     EXPECT_FALSE(shop().ShopButton->ActiveSelf());
     Button("ButtonDelete");
-    EXPECT_EQ(shop().status, 0);
+    EXPECT_EQ(ModeNumber(shop().status), 0);
     EXPECT_EQ(shop().ItemBuyImage->sprite, "icon_field");
     EXPECT_TRUE(shop().ShopButton->ActiveSelf());
 
     BuyFromMarket(kKindDecoration, 0);
-    EXPECT_EQ(shop().status, 1);
+    EXPECT_EQ(ModeNumber(shop().status), 1);
     EXPECT_EQ(shop().ItemBuyImage->sprite, "dcr_flowerbed");
     EXPECT_EQ(shop().DeleteButtonImage->sprite, shop().sprBUttonBack);
     EXPECT_FALSE(MainCamera::instance->camLock);
@@ -176,7 +175,7 @@ TEST_F(MarketTest, ModeButtonSwitchesClearingAndLeavesPlacing) {
     EXPECT_TRUE(engine->Find("HintHand")->ActiveSelf());
     Button("ButtonDelete");
     Frames(1);
-    EXPECT_EQ(shop().status, 0);
+    EXPECT_EQ(ModeNumber(shop().status), 0);
     EXPECT_FALSE(shop().GuideActive());
     EXPECT_FALSE(engine->Find("HintHand")->ActiveSelf());
     EXPECT_TRUE(shop().Previews().empty());

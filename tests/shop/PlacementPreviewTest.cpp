@@ -23,7 +23,7 @@ bool AnyPendingKey(plat::SaveStore& store) {
 
 TEST_F(PlacementPreviewTest, BoughtDecorationIsPlacedConfirmedAndBuilt) {
     BuyFromMarket(kKindDecoration, 0);
-    ASSERT_EQ(shop().status, 1);
+    ASSERT_EQ(ModeNumber(shop().status), 1);
     Tap(kCellA);
     Review* preview = OnlyPreview(shop());
     ASSERT_NE(preview, nullptr);
@@ -51,7 +51,7 @@ TEST_F(PlacementPreviewTest, BoughtDecorationIsPlacedConfirmedAndBuilt) {
     EXPECT_FLOAT_EQ(store().GetFloat(SaveKeys::Pos("DCR", 'Y', 0, 0)), kCellB.y);
     EXPECT_FALSE(AnyPendingKey(store()));
     EXPECT_EQ(Coins(), 160);
-    EXPECT_EQ(shop().status, 1) << "the market stays in placing mode";
+    EXPECT_EQ(ModeNumber(shop().status), 1) << "the market stays in placing mode";
 }
 
 TEST_F(PlacementPreviewTest, ConfirmChecksTheCoinsAgain) {
