@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/ButtonLookup.h"
 #include "app/GameApp.h"
 #include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
@@ -112,21 +113,17 @@ eng::Vec2 Harness::Point(const std::vector<std::string>& w, std::size_t at) {
     return cam ? cam->WorldToScreen(p) : p;
 }
 
-void Harness::PressButton(const std::string& name, const std::string& arg) {
-    const std::string wanted = arg.empty() ? name : name + "#" + arg;
-    for (auto* button : app_.Engine().FindAll<eng::UIButton>()) {
-        const eng::SceneObject& o = button->Object();
-        if (o.Name() != wanted || !Visible(o)) continue;
-        const eng::Vec2 c = o.GetComponent<eng::UIRect>() ? o.GetComponent<eng::UIRect>()->ScreenRect().Center()
-                                                           : eng::Vec2{};
-        auto& input = app_.Engine().GetInput();
-        input.QueueFingerDown(0, c);
-        Frames(1);
-        input.QueueFingerUp(0, c);
-        Frames(1);
-        return;
-    }
-    throw ScriptError{"no visible button '" + wanted + "'"};
+void Harness::PressButton(const std::string& qualified, const std::string& arg) {
+    const ButtonLookup::Result found = ButtonLookup::Find(app_.Engine(), qualified, arg);
+    if (!found.button) throw ScriptError{found.error};
+    const eng::SceneObject& o = *found.button;
+    const eng::Vec2 c =
+        o.GetComponent<eng::UIRect>() ? o.GetComponent<eng::UIRect>()->ScreenRect().Center() : eng::Vec2{};
+    auto& input = app_.Engine().GetInput();
+    input.QueueFingerDown(0, c);
+    Frames(1);
+    input.QueueFingerUp(0, c);
+    Frames(1);
 }
 
 bool Harness::Execute(const std::vector<std::string>& w) {

@@ -35,7 +35,7 @@ private:
     eng::Vec2 Point(const std::vector<std::string>& words, std::size_t at);
     float Number(const std::vector<std::string>& words, std::size_t at);
     bool Pixels(const std::vector<std::string>& words) const;
-    void PressButton(const std::string& name, const std::string& arg);
+    void PressButton(const std::string& qualified, const std::string& arg);
 
     nlohmann::json DumpSummary();
     nlohmann::json DumpUi();
