@@ -250,10 +250,10 @@ void ManagerShop::ButtonCloseShop() {
 
 void ManagerShop::OpenShop() {
     if (AdmobManager::Instance) AdmobManager::Instance->ShowInterstitial();
-    SetActive(Shop, true);
+    ShowPanel(Shop, "market");
 }
 
-void ManagerShop::CloseShop() { SetActive(Shop, false); }
+void ManagerShop::CloseShop() { HidePanel(Shop); }
 
 void ManagerShop::ButtonOpenIAP() {
     Play(Audio::Click);
