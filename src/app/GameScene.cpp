@@ -122,12 +122,9 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
         }
     }
 
-    // Level-up dialog, modal: its dim backdrop takes every press on the screen.
-    eng::SceneObject* dialog = ui.Canvas("LevelUp", 20);
-    auto* dim = ui.Stretch(dialog, "Dim")->AddComponent<eng::UIImage>();
-    dim->sprite = "panel_dim";
-    dim->raycastTarget = true;
-    auto* panel = ui.Image(dialog, "LevelUpPanel", "dialog_panel", layout.Ui("LevelUpPanel"), true);
+    // Level-up dialog, modal: while open it takes every press on the screen.
+    eng::SceneObject* dialog = ui.ModalCanvas("LevelUp", 20);
+    auto* panel = ui.Image(dialog, "LevelUpPanel", "dialog_panel", layout.Ui("LevelUpPanel"));
     auto* ribbon = ui.Image(&panel->Object(), "LevelUpImage", "ribbon", layout.Ui("LevelUpRibbon"));
     auto* title = ui.Text(&ribbon->Object(), "LevelUpTitle", "", 40.f, true, UiFactory::Centered(layout.Ui("LevelUpRibbon").size, {0.f, -8.f}), cream);
     title->outlineColor = brown;

@@ -289,8 +289,8 @@ json Harness::DumpSummary() {
     json dialogs = json::array();
     for (auto* canvas : engine.FindAll<eng::Canvas>()) {
         const eng::SceneObject& o = canvas->Object();
-        // Notifications draw above every panel but are reported under "notification", not as dialogs.
-        if (canvas->sortingOrder < 10 || !Visible(o) || o.Name().rfind("Notification", 0) == 0) continue;
+        if (!canvas->modal || !Visible(o))
+            continue;
         json d = {{"name", o.Name()}};
         if (o.Name() == "LevelUp" && ManagerEXP::ins) d["entries"] = ManagerEXP::ins->numberItemUnlock;
         dialogs.push_back(d);

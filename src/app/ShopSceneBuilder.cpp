@@ -91,13 +91,6 @@ eng::UIText* Outlined(eng::UIText* t, float width) {
     return t;
 }
 
-/// A full-screen dim backdrop: a modal panel takes every press on the screen.
-void Backdrop(UiFactory& ui, eng::SceneObject* canvas) {
-    auto* dim = ui.Stretch(canvas, "Dim")->AddComponent<eng::UIImage>();
-    dim->sprite = "panel_dim";
-    dim->raycastTarget = true;
-}
-
 template <class F>
 std::function<void()> Call(F f) {
     return [f] {
@@ -135,6 +128,8 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
     auto* animator = guide->AddComponent<eng::Animator>();
     auto* hand = ui.Image(hud, "HintHand", "hint_hand", handSpec);
     hand->preserveAspect = true;
+    // It swings over the mode button it points at: presses pass through it to the button.
+    hand->raycastTarget = false;
     auto* guideHand = guide->AddComponent<GuideHand>();
     guideHand->animator = RefOf(animator);
     guideHand->hand = hand->Object().MakeRef();
@@ -179,9 +174,8 @@ void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* cont
 void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& catalogs, bool vi,
                  ManagerShop& m) {
     UiFactory ui(engine);
-    eng::SceneObject* market = ui.Canvas("Market", shop.At("canvasOrder").Int("market"));
-    Backdrop(ui, market);
-    auto* panel = ui.Image(market, "MarketPanel", "market_panel", shop.Ui("MarketPanel"), true);
+    eng::SceneObject* market = ui.ModalCanvas("Market", shop.At("canvasOrder").Int("market"));
+    auto* panel = ui.Image(market, "MarketPanel", "market_panel", shop.Ui("MarketPanel"));
     eng::SceneObject* p = &panel->Object();
     m.TitleShopText =
         RefOf(Outlined(ui.Text(p, "TitleShopText", "", 44.f, true, shop.Ui("MarketTitle"), kCream), 3.f));
@@ -224,9 +218,8 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
 
 void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
     UiFactory ui(engine);
-    eng::SceneObject* dialog = ui.Canvas("BuyFood", shop.At("canvasOrder").Int("food"));
-    Backdrop(ui, dialog);
-    auto* panel = ui.Image(dialog, "FoodPanel", "dialog_panel", shop.Ui("FoodPanel"), true);
+    eng::SceneObject* dialog = ui.ModalCanvas("BuyFood", shop.At("canvasOrder").Int("food"));
+    auto* panel = ui.Image(dialog, "FoodPanel", "dialog_panel", shop.Ui("FoodPanel"));
     eng::SceneObject* p = &panel->Object();
     m.NameFoodsText = RefOf(ui.Text(p, "NameFoodsText", "", 36.f, true, shop.Ui("FoodName"), kBrown));
     auto* icon = ui.Image(p, "ItemFoodsImage", "", shop.Ui("FoodIcon"));

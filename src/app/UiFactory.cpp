@@ -10,6 +10,13 @@ eng::SceneObject* UiFactory::Canvas(const std::string& name, int sortingOrder) {
     return o;
 }
 
+eng::SceneObject* UiFactory::ModalCanvas(const std::string& name, int sortingOrder) {
+    eng::SceneObject* o = Canvas(name, sortingOrder);
+    o->GetComponent<eng::Canvas>()->modal = true;
+    Stretch(o, "Dim")->AddComponent<eng::UIImage>()->sprite = "panel_dim";
+    return o;
+}
+
 eng::SceneObject* UiFactory::Rect(eng::SceneObject* parent, const std::string& name, const UiRectSpec& spec) {
     eng::SceneObject* o = engine_.NewObject(name, parent);
     auto* r = o->AddComponent<eng::UIRect>();
@@ -29,10 +36,9 @@ eng::SceneObject* UiFactory::Stretch(eng::SceneObject* parent, const std::string
 }
 
 eng::UIImage* UiFactory::Image(eng::SceneObject* parent, const std::string& name, const std::string& sprite,
-                               const UiRectSpec& spec, bool raycastTarget) {
+                               const UiRectSpec& spec) {
     auto* image = Rect(parent, name, spec)->AddComponent<eng::UIImage>();
     image->sprite = sprite;
-    image->raycastTarget = raycastTarget;
     return image;
 }
 

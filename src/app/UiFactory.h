@@ -18,12 +18,15 @@ public:
     explicit UiFactory(eng::Engine& engine) : engine_(engine) {}
 
     eng::SceneObject* Canvas(const std::string& name, int sortingOrder);
+    /// A dialog or panel: a modal canvas with a full-screen dim backdrop; while open it takes every press.
+    eng::SceneObject* ModalCanvas(const std::string& name, int sortingOrder);
     /// An empty element placed by a rect spec.
     eng::SceneObject* Rect(eng::SceneObject* parent, const std::string& name, const UiRectSpec& spec);
     /// An element filling its parent.
     eng::SceneObject* Stretch(eng::SceneObject* parent, const std::string& name);
+    /// An image; like every visible UI element it takes the presses that land on it.
     eng::UIImage* Image(eng::SceneObject* parent, const std::string& name, const std::string& sprite,
-                        const UiRectSpec& spec, bool raycastTarget = false);
+                        const UiRectSpec& spec);
     eng::UIText* Text(eng::SceneObject* parent, const std::string& name, const std::string& text, float fontSize,
                       bool bold, const UiRectSpec& spec, eng::Color color = eng::Color::White());
     /// A button named after its handler, so the harness can press it by that name.

@@ -25,6 +25,9 @@ class Canvas : public Component {
     float worldUnitsPerPixel = 0.01f;
     /// Whether the UI hit test looks at this canvas at all.
     bool receivesPresses = true;
+    /// An open dialog or panel: while active it takes every press on the screen before any other UI,
+    /// whatever its sortingOrder; a press on none of its elements lands on the canvas (its backdrop).
+    bool modal = false;
 
     /// Output pixels per reference pixel.
     float ScaleFactor() const;

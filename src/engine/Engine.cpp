@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Physics2D.h"
 #include "engine/RoutineScheduler.h"
 
@@ -306,11 +307,19 @@ void Engine::SetBackgroundPressTarget(Component* target) {
 
 SceneObject* Engine::PressedObject() const { return pressed_.get(); }
 
-SceneObject* Engine::HitTest(Vec2 pixels) {
+PressHit Engine::HitTest(Vec2 pixels) const {
+    // 1. Open dialogs and panels, topmost first; 2. HUD and popup images. The UI layer answers both.
     if (uiHitTest)
-        if (SceneObject* ui = uiHitTest(pixels)) return ui;
-    if (Collider* c = physics_->RaycastPoint(ScreenToWorld(pixels))) return &c->Object();
-    return nullptr;
+        for (PressLayer layer : {PressLayer::Dialog, PressLayer::Ui})
+            if (SceneObject* ui = uiHitTest(pixels, layer))
+                return {ui, layer};
+    // 3. Placed objects: the topmost drawn press collider (sorting layer, then order, then creation).
+    if (Collider* c = physics_->RaycastPoint(ScreenToWorld(pixels)))
+        return {&c->Object(), PressLayer::Object};
+    // 4. The map cells.
+    if (Component* target = backgroundTarget_.get(); target && target->Object().ActiveInHierarchy())
+        return {&target->Object(), PressLayer::Map};
+    return {};
 }
 
 void Engine::SendPointer(int phase, const PointerEvent& e) {
@@ -370,15 +379,11 @@ void Engine::DispatchPointer() {
             if (touches[i].phase != TouchPhase::Began) return;
     }
     const PointerEvent e{first->position, ScreenToWorld(first->position), first->fingerId};
-    SceneObject* hit = HitTest(first->position);
+    const PressHit hit = HitTest(first->position);
     pressFinger_ = first->fingerId;
-    if (hit) {
-        pressed_ = hit->MakeRef();
-        pressedBackground_ = false;
-    } else {
-        pressed_ = nullptr;
-        pressedBackground_ = static_cast<bool>(backgroundTarget_);
-    }
+    // The background target alone hears a press on the map, not the other components of its object.
+    pressedBackground_ = hit.layer == PressLayer::Map;
+    pressed_ = (hit.object && !pressedBackground_) ? hit.object->MakeRef() : Ref<SceneObject>();
     SendPointer(kDown, e);
 }
 

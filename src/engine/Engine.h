@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/PressHit.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -115,11 +116,14 @@ public:
     Vec2 ScreenToWorld(Vec2 pixels) const;
 
     // --- pointer -------------------------------------------------------------------------------
-    /// Finds what a press at a screen point hits (UI first, then the map's press colliders); set by the
-    /// UI layer. Returns nullptr when nothing is hit.
-    std::function<SceneObject*(Vec2 pixels)> uiHitTest;
-    /// Receives presses that hit neither UI nor a press collider (the map cells).
+    /// The UI part of the press rule, set by the UI layer: the topmost UI target of the layer (Dialog or Ui)
+    /// under a screen point, or nullptr.
+    std::function<SceneObject*(Vec2 pixels, PressLayer layer)> uiHitTest;
+    /// Receives presses that hit no UI and no press collider (the map cells).
     void SetBackgroundPressTarget(Component* target);
+    /// Who receives a press at a screen point now. The one rule, topmost first: open dialogs and panels,
+    /// then HUD and popup images, then press colliders by draw order, then the background target.
+    PressHit HitTest(Vec2 pixels) const;
     /// The object the first touch currently presses, if any.
     SceneObject* PressedObject() const;
 
@@ -140,7 +144,6 @@ private:
     void RemoveDestroyed();
     void ReplaceScene(const std::string& name);
     void MarkDestroyed(SceneObject& object);
-    SceneObject* HitTest(Vec2 pixels);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::map<std::string, TemplateBuilder> templates_;

@@ -18,7 +18,8 @@ class UIImage : public Component {
     /// 0..1 of the image shown, along fillMethod.
     float fillAmount = 1.f;
     FillMethod fillMethod = FillMethod::None;
-    /// Takes presses in the UI hit test.
+    /// Takes the presses that land on it, so nothing under it reacts. Off only for a purely decorative
+    /// overlay, which presses pass through.
     bool raycastTarget = true;
     /// Fit the art inside the rect keeping its aspect ratio (centred).
     bool preserveAspect = false;

@@ -12,18 +12,25 @@ namespace eng {
 
 namespace {
 
-// Last hit in depth-first order under object; nested canvases are hit-tested on their own.
+// Last press target in depth-first order under object; nested canvases are hit-tested on their own.
 void HitInTree(SceneObject& object, Vec2 px, bool isRoot, SceneObject*& hit) {
     if (!object.ActiveSelf() || object.IsDestroyed())
         return;
     if (!isRoot && object.GetComponent<Canvas>())
         return;
-    const auto* img = object.GetComponent<UIImage>();
-    const auto* btn = object.GetComponent<UIButton>();
-    const bool target = (img && img->enabled && img->raycastTarget) || (btn && btn->enabled);
-    if (target && UIRect::RectOf(object).Contains(px))
+    if (UiSystem::IsPressTarget(object) && UIRect::RectOf(object).Contains(px))
         hit = &object;
     for (SceneObject* child : object.Children()) HitInTree(*child, px, false, hit);
+}
+
+// A press on an icon or label inside a button presses the button.
+SceneObject* ButtonOf(SceneObject* hit) {
+    if (hit->GetComponent<UIButton>())
+        return hit;
+    for (SceneObject* up = hit->Parent(); up; up = up->Parent())
+        if (auto* b = up->GetComponent<UIButton>(); b && b->enabled)
+            return up;
+    return hit;
 }
 
 void CollectCanvases(SceneObject& object, std::vector<Canvas*>& out) {
@@ -51,21 +58,30 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder(const Engine& engine, bool wo
     return all;
 }
 
-SceneObject* UiSystem::HitTest(const Engine& engine, Vec2 pixels) {
+bool UiSystem::IsPressTarget(const SceneObject& element) {
+    if (const auto* btn = element.GetComponent<UIButton>(); btn && btn->enabled)
+        return true;
+    const auto* img = element.GetComponent<UIImage>();
+    return img && img->enabled && img->raycastTarget && img->color.a > 0.f;
+}
+
+SceneObject* UiSystem::HitTest(const Engine& engine, Vec2 pixels, PressLayer layer) {
+    if (layer != PressLayer::Dialog && layer != PressLayer::Ui)
+        return nullptr;
+    const bool dialogs = layer == PressLayer::Dialog;
+    // Screen canvases draw over world canvases; each list is topmost last.
     for (bool world : {false, true}) {
         auto canvases = CanvasesInDrawOrder(engine, world);
         for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-            if (!(*it)->receivesPresses)
+            Canvas& canvas = **it;
+            if (!canvas.receivesPresses || canvas.modal != dialogs)
                 continue;
             SceneObject* hit = nullptr;
-            HitInTree((*it)->Object(), pixels, true, hit);
-            if (!hit)
-                continue;
-            if (!hit->GetComponent<UIButton>())
-                for (SceneObject* up = hit->Parent(); up; up = up->Parent())
-                    if (auto* b = up->GetComponent<UIButton>(); b && b->enabled)
-                        return up;
-            return hit;
+            HitInTree(canvas.Object(), pixels, true, hit);
+            if (hit)
+                return ButtonOf(hit);
+            if (dialogs)
+                return &canvas.Object();
         }
     }
     return nullptr;
@@ -73,7 +89,7 @@ SceneObject* UiSystem::HitTest(const Engine& engine, Vec2 pixels) {
 
 void UiSystem::Install(Engine& engine) {
     Engine* e = &engine;
-    engine.uiHitTest = [e](Vec2 pixels) { return HitTest(*e, pixels); };
+    engine.uiHitTest = [e](Vec2 pixels, PressLayer layer) { return HitTest(*e, pixels, layer); };
 }
 
 }  // namespace eng

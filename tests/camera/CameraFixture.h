@@ -54,11 +54,7 @@ class CameraFixture : public FarmFixture {
                     const eng::Vec2 px =
                         mid + eng::Vec2{static_cast<float>(dx), static_cast<float>(dy)} * 30.f;
                     const eng::Vec2 w = World(px);
-                    if (engine->uiHitTest && engine->uiHitTest(px))
-                        continue;
-                    if (engine->Physics().RaycastPoint(w))
-                        continue;
-                    if (MapGrid::ins->CellAt(w))
+                    if (engine->HitTest(px).layer == eng::PressLayer::Map && MapGrid::ins->CellAt(w))
                         return px;
                 }
         ADD_FAILURE() << "no free map point near the middle of the screen";

@@ -69,7 +69,7 @@ TEST_F(MapsTest, ATapOffTheMapDoesNothing) {
     Frames(1);
     const eng::Vec2 corner{20.f, static_cast<float>(engine->ScreenHeight()) - 20.f};
     ASSERT_FALSE(MapGrid::ins->CellAt(World(corner)));
-    ASSERT_FALSE(engine->uiHitTest && engine->uiHitTest(corner));
+    ASSERT_EQ(engine->HitTest(corner).layer, eng::PressLayer::Map);
     Press(corner, {});
     EXPECT_EQ(maps().tapCount, 0);
 }

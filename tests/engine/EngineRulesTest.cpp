@@ -614,10 +614,12 @@ TEST(EngineRulesPointer, PressGoesToTheTopmostTargetUiFirst) {
          },
          {100.f, 100.f}, "c.Down 100,100|"},
         {"UI in front of the map",
-         [](PointerWorld& w) { w.engine.uiHitTest = [&w](Vec2) { return w.b; }; },
+         [](PointerWorld& w) { w.engine.uiHitTest = [&w](Vec2, PressLayer) { return w.b; }; },
          {100.f, 100.f}, "b.Down 100,100|"},
         {"a UI miss falls through to the colliders",
-         [](PointerWorld& w) { w.engine.uiHitTest = [](Vec2) -> SceneObject* { return nullptr; }; },
+         [](PointerWorld& w) {
+             w.engine.uiHitTest = [](Vec2, PressLayer) -> SceneObject* { return nullptr; };
+         },
          {100.f, 100.f}, "a.Down 100,100|"},
         {"nothing hit goes to the background", {}, {700.f, 500.f}, "map.Down 700,500|"},
         {"a hidden collider is not hit", [](PointerWorld& w) { w.holder->SetActive(false); }, {100.f, 100.f},

@@ -49,7 +49,7 @@ class UiTest : public ::testing::Test {
         o->AddComponent<eng::UIImage>()->color = color;
         return o;
     }
-    SceneObject* Hit(Vec2 px) { return engine.uiHitTest(px); }
+    SceneObject* Hit(Vec2 px) { return engine.HitTest(px).object; }
 
     eng::Engine engine;
     eng::HeadlessBackend backend;
