@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/Market.h"
 #include "core/ManagerCoin.h"
 #include "core/ManagerData.h"
+#include "core/Market.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
