@@ -7,7 +7,7 @@ namespace farm {
 /// Builds every key text of the saved game. Keys are a prefix followed directly by decimal indices, with
 /// nothing in between: saved games depend on these exact texts, so nothing else concatenates prefixes.
 class SaveKeys {
-public:
+  public:
     // Player and settings.
     static std::string Coin() { return "Coin"; }
     static std::string Experience() { return "Experience"; }
@@ -32,13 +32,23 @@ public:
 
     // Registries: serials issued, freed count, freed serial at list position j, per family prefix
     // ("Field", "Tree", "Breed", "DCR").
-    static std::string NumberNow(const std::string& family, int k) { return Join("Number" + family + "Now", k); }
-    static std::string NumberDel(const std::string& family, int k) { return Join("Number" + family + "Del", k); }
+    static std::string NumberNow(const std::string& family, int k) {
+        return Join("Number" + family + "Now", k);
+    }
+    static std::string NumberDel(const std::string& family, int k) {
+        return Join("Number" + family + "Del", k);
+    }
     static std::string IdDelete(const std::string& family, int k, int j) {
         return Join("Id" + family + "Delete", k, j);
     }
 
     // Placed objects, kind k and serial s.
+    /// Status key of any family ("Field", "Tree", "Breed", "DCR"): its presence marks the object as existing.
+    static std::string Status(const std::string& family, int k, int s) {
+        return Join("Status" + family, k, s);
+    }
+    /// The text every status key of kind k begins with; the serial follows it.
+    static std::string StatusOfKind(const std::string& family, int k) { return Join("Status" + family, k); }
     static std::string StatusField(int k, int s) { return Join("StatusField", k, s); }
     static std::string IdSeedField(int k, int s) { return Join("IdSeedField", k, s); }
     static std::string TimeLiveField(int k, int s) { return Join("TimeLiveField", k, s); }

@@ -43,11 +43,9 @@ void Decorate::Tap() {
     const MarketMode mode = CurrentMarketMode();
     auto& store = Store(*this);
     if (mode == MarketMode::Clearing) {
-        store.DeleteKey(SaveKeys::StatusDCR(idDCR, idSeri));
-        PositionKeys::Delete(store, "DCR", idDCR, idSeri);
-        store.DeleteKey(SaveKeys::RotationTree(idDCR, idSeri));
+        // The registry deletes every key of the decoration with its serial.
         if (ManagerDecorate::ins)
-            ManagerDecorate::ins->RegisterDeleteDCR(idDCR, idSeri, &Object());
+            ManagerDecorate::ins->Remove(idDCR, idSeri, &Object());
         else
             GetEngine().Destroy(&Object());
     } else if (mode == MarketMode::Placing) {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/Market.h"
 #include "core/ManagerCoin.h"
 #include "core/ManagerData.h"
+#include "core/Market.h"
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
@@ -220,15 +220,9 @@ void Field::Plant() {
 void Field::Tap() {
     const MarketMode mode = CurrentMarketMode();
     if (mode == MarketMode::Clearing) {
-        auto& store = Store(*this);
-        const int k = idField;
-        const int s = idSeri;
-        store.DeleteKey(SaveKeys::StatusField(k, s));
-        PositionKeys::Delete(store, "Field", k, s);
-        store.DeleteKey(SaveKeys::IdSeedField(k, s));
-        CountdownClock::Delete(store, SaveKeys::TimeLiveField(k, s), SaveKeys::TimeLastField(k, s));
+        // The registry deletes every key of the field with its serial (a running countdown ends with it).
         if (ManagerCrop::ins)
-            ManagerCrop::ins->RegisterDeleteField(k, s, &Object());
+            ManagerCrop::ins->Remove(idField, idSeri, &Object());
         else
             GetEngine().Destroy(&Object());
         return;

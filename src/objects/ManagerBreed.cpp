@@ -1,7 +1,11 @@
 #include "objects/ManagerBreed.h"
 
+#include <algorithm>
+
 #include "core/ManagerData.h"
+#include "core/SaveKeys.h"
 #include "core/SingleInstance.h"
+#include "platform/SaveStore.h"
 
 namespace farm {
 
@@ -15,8 +19,8 @@ void ManagerBreed::RegisterCreeteBreed(int idBreed, eng::Vec2 target, eng::Scene
     Create(idBreed, target, review);
 }
 
-void ManagerBreed::RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object) {
-    Delete(idBreed, idSeri, object);
+RemovedObject ManagerBreed::RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object) {
+    return Remove(idBreed, idSeri, object);
 }
 
 std::string ManagerBreed::TemplateOf(int k) const {
@@ -33,6 +37,20 @@ int ManagerBreed::CatalogSize() const {
 // A pen's component sits on the first child of its copy.
 eng::SceneObject* ManagerBreed::SerialHolder(eng::SceneObject& copy) const {
     return copy.Child(0);
+}
+
+// A pen's animal count and the keys of every animal place below it. Places stop at maxPlaces: from place
+// 10 on the texts are another pen's ("StatusAnimal" 0 1 10 reads as pen 0/11, place 0).
+void ManagerBreed::AddOwnKeys(const plat::SaveStore& store, int k, int s,
+                              std::vector<std::string>& keys) const {
+    keys.push_back(SaveKeys::NumberAnimal(k, s));
+    const int places = std::clamp(store.GetInt(SaveKeys::NumberAnimal(k, s)), 0, maxPlaces);
+    for (int a = 0; a < places; ++a) {
+        keys.push_back(SaveKeys::StatusAnimal(k, s, a));
+        keys.push_back(SaveKeys::TimeLiveAnimal(k, s, a));
+        keys.push_back(SaveKeys::TimeLastAnimal(k, s, a));
+        keys.push_back(SaveKeys::EpochOf(SaveKeys::TimeLastAnimal(k, s, a)));
+    }
 }
 
 }  // namespace farm

@@ -17,6 +17,8 @@ class ManagerBreed : public ObjectRegistry {
 
     /// Number of pen kinds.
     static constexpr int numberBreed = 9;
+    /// Animal places whose keys a pen owns at most; the catalog's pens hold 1 to 10 animals.
+    static constexpr int maxPlaces = 10;
     /// Serials issued so far, per kind.
     const std::vector<int>& numberBreedNow = now_;
     /// Freed serials waiting for reuse, per kind.
@@ -30,12 +32,14 @@ class ManagerBreed : public ObjectRegistry {
 
     /// A bought pen whose build wait has finished: creates it at target with a new serial.
     void RegisterCreeteBreed(int idBreed, eng::Vec2 target, eng::SceneObject* review);
-    /// A pen removed in clearing mode (its own keys already deleted): frees its serial.
-    void RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object);
+    /// A pen removed in clearing mode: deletes all its keys, frees its serial and destroys it.
+    RemovedObject RegisterDeleteBreed(int idBreed, int idSeri, eng::SceneObject* object);
 
   protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
+    void AddOwnKeys(const plat::SaveStore& store, int k, int s,
+                    std::vector<std::string>& keys) const override;
     eng::SceneObject* SerialHolder(eng::SceneObject& copy) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "objects/ManagerCrop.h"
 
 #include "core/ManagerData.h"
+#include "core/SaveKeys.h"
 #include "core/SingleInstance.h"
 
 namespace farm {
@@ -15,8 +16,8 @@ void ManagerCrop::RegisterCreateField(int idField, eng::Vec2 target, eng::SceneO
     Create(idField, target, review);
 }
 
-void ManagerCrop::RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object) {
-    Delete(idField, idSeri, object);
+RemovedObject ManagerCrop::RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object) {
+    return Remove(idField, idSeri, object);
 }
 
 std::string ManagerCrop::TemplateOf(int k) const {
@@ -28,6 +29,14 @@ std::string ManagerCrop::TemplateOf(int k) const {
 
 int ManagerCrop::CatalogSize() const {
     return ManagerData::ins ? static_cast<int>(ManagerData::ins->fields().Data.size()) : 0;
+}
+
+// A field's seed and its growth countdown (seconds left, folded clock, epoch).
+void ManagerCrop::AddOwnKeys(const plat::SaveStore&, int k, int s, std::vector<std::string>& keys) const {
+    keys.push_back(SaveKeys::IdSeedField(k, s));
+    keys.push_back(SaveKeys::TimeLiveField(k, s));
+    keys.push_back(SaveKeys::TimeLastField(k, s));
+    keys.push_back(SaveKeys::EpochOf(SaveKeys::TimeLastField(k, s)));
 }
 
 }  // namespace farm

@@ -28,12 +28,14 @@ class ManagerCrop : public ObjectRegistry {
 
     /// A bought crop field whose build wait has finished: creates it at target with a new serial.
     void RegisterCreateField(int idField, eng::Vec2 target, eng::SceneObject* review);
-    /// A crop field removed in clearing mode (its own keys already deleted): frees its serial.
-    void RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object);
+    /// A crop field removed in clearing mode: deletes all its keys, frees its serial and destroys it.
+    RemovedObject RegisterDeleteField(int idField, int idSeri, eng::SceneObject* object);
 
   protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
+    void AddOwnKeys(const plat::SaveStore& store, int k, int s,
+                    std::vector<std::string>& keys) const override;
 };
 
 }  // namespace farm

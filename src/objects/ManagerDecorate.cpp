@@ -1,6 +1,7 @@
 #include "objects/ManagerDecorate.h"
 
 #include "core/ManagerData.h"
+#include "core/SaveKeys.h"
 #include "core/SingleInstance.h"
 
 namespace farm {
@@ -15,8 +16,8 @@ void ManagerDecorate::RegisterCreeteDCR(int idDCR, eng::Vec2 target, eng::SceneO
     Create(idDCR, target, review);
 }
 
-void ManagerDecorate::RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object) {
-    Delete(idDCR, idSeri, object);
+RemovedObject ManagerDecorate::RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object) {
+    return Remove(idDCR, idSeri, object);
 }
 
 std::string ManagerDecorate::TemplateOf(int k) const {
@@ -28,6 +29,11 @@ std::string ManagerDecorate::TemplateOf(int k) const {
 
 int ManagerDecorate::CatalogSize() const {
     return ManagerData::ins ? static_cast<int>(ManagerData::ins->decorates().Data.size()) : 0;
+}
+
+// A decoration's mirror.
+void ManagerDecorate::AddOwnKeys(const plat::SaveStore&, int k, int s, std::vector<std::string>& keys) const {
+    keys.push_back(SaveKeys::RotationTree(k, s));
 }
 
 }  // namespace farm

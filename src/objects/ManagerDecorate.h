@@ -30,12 +30,14 @@ class ManagerDecorate : public ObjectRegistry {
 
     /// A bought decoration whose build wait has finished: creates it at target with a new serial.
     void RegisterCreeteDCR(int idDCR, eng::Vec2 target, eng::SceneObject* review);
-    /// A decoration removed in clearing mode (its own keys already deleted): frees its serial.
-    void RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object);
+    /// A decoration removed in clearing mode: deletes all its keys, frees its serial and destroys it.
+    RemovedObject RegisterDeleteDCR(int idDCR, int idSeri, eng::SceneObject* object);
 
   protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
+    void AddOwnKeys(const plat::SaveStore& store, int k, int s,
+                    std::vector<std::string>& keys) const override;
 };
 
 }  // namespace farm

@@ -1,6 +1,7 @@
 #include "objects/ManagerTree.h"
 
 #include "core/ManagerData.h"
+#include "core/SaveKeys.h"
 #include "core/SingleInstance.h"
 
 namespace farm {
@@ -15,8 +16,8 @@ void ManagerTree::RegisterCreeteTree(int idTree, eng::Vec2 target, eng::SceneObj
     Create(idTree, target, review);
 }
 
-void ManagerTree::RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object) {
-    Delete(idTree, idSeri, object);
+RemovedObject ManagerTree::RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object) {
+    return Remove(idTree, idSeri, object);
 }
 
 std::string ManagerTree::TemplateOf(int k) const {
@@ -28,6 +29,13 @@ std::string ManagerTree::TemplateOf(int k) const {
 
 int ManagerTree::CatalogSize() const {
     return ManagerData::ins ? static_cast<int>(ManagerData::ins->trees().Data.size()) : 0;
+}
+
+// A tree's growth countdown (seconds left, folded clock, epoch).
+void ManagerTree::AddOwnKeys(const plat::SaveStore&, int k, int s, std::vector<std::string>& keys) const {
+    keys.push_back(SaveKeys::TimeLiveTree(k, s));
+    keys.push_back(SaveKeys::TimeLastTree(k, s));
+    keys.push_back(SaveKeys::EpochOf(SaveKeys::TimeLastTree(k, s)));
 }
 
 }  // namespace farm

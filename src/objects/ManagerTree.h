@@ -30,12 +30,14 @@ class ManagerTree : public ObjectRegistry {
 
     /// A bought tree whose build wait has finished: creates it at target with a new serial.
     void RegisterCreeteTree(int idTree, eng::Vec2 target, eng::SceneObject* review);
-    /// A tree removed in clearing mode (its own keys already deleted): frees its serial.
-    void RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object);
+    /// A tree removed in clearing mode: deletes all its keys, frees its serial and destroys it.
+    RemovedObject RegisterDeleteTree(int idTree, int idSeri, eng::SceneObject* object);
 
   protected:
     std::string TemplateOf(int k) const override;
     int CatalogSize() const override;
+    void AddOwnKeys(const plat::SaveStore& store, int k, int s,
+                    std::vector<std::string>& keys) const override;
 };
 
 }  // namespace farm

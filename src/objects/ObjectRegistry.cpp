@@ -53,15 +53,14 @@ void ObjectRegistry::InitData() {
         now_[U(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
         int d = store.GetInt(SaveKeys::NumberDel(family_, k));
         if (d < 0) {
-            Log(*this,
-                "Number" + family_ + "Del" + std::to_string(k) + " is " + std::to_string(d) + "; using 0");
+            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(d) + "; using 0");
             d = 0;
             store.SetInt(SaveKeys::NumberDel(family_, k), 0);
         }
         if (d > now_[U(k)]) {
             // Every freed serial is below the issued count, so a longer list is damage (and could be huge).
-            Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is " + std::to_string(d) +
-                           ", above the " + std::to_string(std::max(now_[U(k)], 0)) + " serials issued");
+            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(d) + ", above the " +
+                           std::to_string(std::max(now_[U(k)], 0)) + " serials issued");
             d = std::max(now_[U(k)], 0);
             store.SetInt(SaveKeys::NumberDel(family_, k), d);
         }
@@ -74,7 +73,7 @@ void ObjectRegistry::InitData() {
     const std::vector<std::string> keys = store.Keys();
     for (int k = 0; k < kinds_; ++k) {
         for (int s : SavedSerials(keys, k)) {
-            const std::string status = SaveKeys::Join("Status" + family_, k, s);
+            const std::string status = SaveKeys::Status(family_, k, s);
             if (!KindKnown(k, "saved object"))
                 break;
             if (!seen.insert(status).second) {
@@ -89,7 +88,7 @@ void ObjectRegistry::InitData() {
 // The serials of kind k that have a status key, in ascending order. Read from the keys rather than by
 // counting up to the issued count, which a damaged store may hold as billions.
 std::vector<int> ObjectRegistry::SavedSerials(const std::vector<std::string>& sortedKeys, int k) const {
-    const std::string prefix = "Status" + family_ + std::to_string(k);
+    const std::string prefix = SaveKeys::StatusOfKind(family_, k);
     std::vector<int> serials;
     for (auto it = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), prefix);
          it != sortedKeys.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
@@ -172,17 +171,18 @@ int ObjectRegistry::TakeSerial(int k) {
         store.SetInt(SaveKeys::NumberDel(family_, k), d - 1);
         list = ManagerGame::MinusElement(list);
         // The freed serial is only trusted when nothing still lives under its keys.
-        if (s >= 0 && s < now_[U(k)] && !store.HasKey(SaveKeys::Join("Status" + family_, k, s)) &&
+        if (s >= 0 && s < now_[U(k)] && !store.HasKey(SaveKeys::Status(family_, k, s)) &&
             !SerialCollides(k, s)) {
+            removals_.erase({k, s});  // a record of its earlier object can no longer be put back
             if (logsReuse_)
                 Log(*this, family_ + " kind " + std::to_string(k) + " reuses serial " + std::to_string(s));
             return s;
         }
-        Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d - 1) + " = " +
-                       std::to_string(s) + " cannot be reused; dropped");
+        Log(*this,
+            SaveKeys::IdDelete(family_, k, d - 1) + " = " + std::to_string(s) + " cannot be reused; dropped");
     }
     int s = std::max(0, now_[U(k)]);  // a damaged negative count must not give "-1" keys
-    while (SerialCollides(k, s) || store.HasKey(SaveKeys::Join("Status" + family_, k, s))) ++s;
+    while (SerialCollides(k, s) || store.HasKey(SaveKeys::Status(family_, k, s))) ++s;
     now_[U(k)] = s + 1;
     store.SetInt(SaveKeys::NumberNow(family_, k), s + 1);
     return s;
@@ -194,7 +194,7 @@ void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {
     if (!KindKnown(k, "new object"))
         return;
     if (del_[U(k)] < 0) {
-        Log(*this, "Number" + family_ + "Del" + std::to_string(k) + " is negative; using 0");
+        Log(*this, SaveKeys::NumberDel(family_, k) + " is negative; using 0");
         del_[U(k)] = 0;
         Store(*this).SetInt(SaveKeys::NumberDel(family_, k), 0);
     }
@@ -206,25 +206,124 @@ void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {
     Spawn(k, TakeSerial(k), eng::Vec3(target.x, target.y, 0.f));
 }
 
-void ObjectRegistry::Delete(int k, int idSeri, eng::SceneObject* object) {
+std::vector<std::string> ObjectRegistry::KeysOf(int k, int s) const {
+    std::vector<std::string> keys{SaveKeys::Status(family_, k, s)};
+    for (char axis : {'X', 'Y', 'Z'}) keys.push_back(SaveKeys::Pos(family_, axis, k, s));
+    AddOwnKeys(Store(*this), k, s, keys);
+    return keys;
+}
+
+void ObjectRegistry::FreeSerial(int k, int s) {
+    const auto& list = freed_[U(k)];
+    if (std::find(list.begin(), list.end(), s) != list.end()) {
+        // Listing it twice would hand the serial to two objects.
+        Log(*this, family_ + " kind " + std::to_string(k) + " serial " + std::to_string(s) +
+                       " is already freed; not listed again");
+        return;
+    }
+    const int d = del_[U(k)];
+    if (PositionCollides(k, d)) {
+        // Writing this position would overwrite another kind's list entry: the serial is retired instead.
+        Log(*this, SaveKeys::IdDelete(family_, k, d) + " is another kind's list entry; serial " +
+                       std::to_string(s) + " retired");
+        return;
+    }
+    auto& store = Store(*this);
+    freed_[U(k)] = ManagerGame::AddElement(list);
+    freed_[U(k)][U(d)] = s;
+    store.SetInt(SaveKeys::IdDelete(family_, k, d), s);
+    del_[U(k)] = d + 1;
+    store.SetInt(SaveKeys::NumberDel(family_, k), d + 1);
+}
+
+RemovedObject ObjectRegistry::Remove(int k, int s, eng::SceneObject* object) {
+    RemovedObject removed{family_, k, s, 0, {}};
     if (k >= 0 && k < kinds_) {
-        const int d = del_[U(k)];
-        if (PositionCollides(k, d)) {
-            // Writing this position would overwrite another kind's list entry: the serial is retired instead.
-            Log(*this, "Id" + family_ + "Delete" + std::to_string(k) + std::to_string(d) +
-                           " is another kind's list entry; serial " + std::to_string(idSeri) + " retired");
-        } else {
-            auto& list = freed_[U(k)];
-            list = ManagerGame::AddElement(list);
-            list[U(d)] = idSeri;
-            auto& store = Store(*this);
-            store.SetInt(SaveKeys::IdDelete(family_, k, d), idSeri);
-            del_[U(k)] = d + 1;
-            store.SetInt(SaveKeys::NumberDel(family_, k), d + 1);
+        auto& store = Store(*this);
+        for (const std::string& key : KeysOf(k, s)) {
+            const std::string type = store.TypeOf(key);
+            if (type == "int")
+                removed.keys.push_back({key, store.GetInt(key)});
+            else if (type == "float")
+                removed.keys.push_back({key, store.GetFloat(key)});
+            else if (type == "string")
+                removed.keys.push_back({key, store.GetString(key)});
+            store.DeleteKey(key);
         }
+        FreeSerial(k, s);
+        removed.removal = ++removalCount_;
+        removals_[{k, s}] = removed.removal;
     }
     if (object)
         GetEngine().Destroy(object);
+    return removed;
+}
+
+bool ObjectRegistry::UnfreeSerial(int k, int s) {
+    auto& list = freed_[U(k)];
+    const auto at = std::find(list.rbegin(), list.rend(), s);
+    if (at == list.rend())
+        return true;  // retired at its removal, or dropped as unusable since: free, but not listed
+    const int from = static_cast<int>(list.rend() - at) - 1;
+    const int d = del_[U(k)];
+    for (int j = from; j < d - 1; ++j)
+        if (PositionCollides(k, j)) {
+            Log(*this, SaveKeys::IdDelete(family_, k, j) + " is another kind's list entry; serial " +
+                           std::to_string(s) + " not taken back");
+            return false;
+        }
+    // The later entries move down one place; the last key is left in place, as a reuse leaves it.
+    auto& store = Store(*this);
+    for (int j = from; j < d - 1; ++j) {
+        list[U(j)] = list[U(j + 1)];
+        store.SetInt(SaveKeys::IdDelete(family_, k, j), list[U(j)]);
+    }
+    list = ManagerGame::MinusElement(list);
+    del_[U(k)] = d - 1;
+    store.SetInt(SaveKeys::NumberDel(family_, k), d - 1);
+    return true;
+}
+
+eng::SceneObject* ObjectRegistry::PutBack(const RemovedObject& removed) {
+    const int k = removed.kind;
+    const int s = removed.serial;
+    const std::string what = family_ + " kind " + std::to_string(k) + " serial " + std::to_string(s);
+    if (removed.family != family_ || k < 0 || k >= kinds_) {
+        Log(*this,
+            removed.family + " kind " + std::to_string(k) + " is not a " + family_ + " kind; not put back");
+        return nullptr;
+    }
+    const auto stamp = removals_.find({k, s});
+    if (removed.removal == 0 || stamp == removals_.end() || stamp->second != removed.removal) {
+        Log(*this, what + " was reused or put back since that removal; not put back");
+        return nullptr;
+    }
+    auto& store = Store(*this);
+    if (!removed.Find(SaveKeys::Status(family_, k, s))) {
+        Log(*this, what + ": the record holds no status key; not put back");
+        return nullptr;
+    }
+    if (store.HasKey(SaveKeys::Status(family_, k, s)) || SerialCollides(k, s)) {
+        Log(*this, what + " is in use; not put back");
+        return nullptr;
+    }
+    const std::string name = TemplateOf(k);
+    if (!KindKnown(k, "put-back object") || name.empty() || !GetEngine().HasTemplate(name)) {
+        Log(*this, what + ": no template \"" + name + "\"; not put back");
+        return nullptr;
+    }
+    if (!UnfreeSerial(k, s))
+        return nullptr;
+    removals_.erase(stamp);
+    for (const SavedValue& v : removed.keys) {
+        if (const int* i = std::get_if<int>(&v.value))
+            store.SetInt(v.key, *i);
+        else if (const float* f = std::get_if<float>(&v.value))
+            store.SetFloat(v.key, *f);
+        else
+            store.SetString(v.key, std::get<std::string>(v.value));
+    }
+    return Spawn(k, s, PositionKeys::Load(store, family_, k, s));
 }
 
 }  // namespace farm

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Vec2.h"
+#include "objects/RemovedObject.h"
+
+namespace plat {
+class SaveStore;
+}
 
 namespace farm {
 
@@ -19,8 +27,8 @@ class PlacedSerial {
 };
 
 /// One family's registry of placed objects: the serials issued per kind, the freed serials waiting for
-/// reuse, and the re-creation of every saved object at scene start. The four families differ only in
-/// their key family, kind count and templates.
+/// reuse, the re-creation of every saved object at scene start, and the removal of an object with all its
+/// keys. The four families differ only in their key family, kind count, templates and per-object keys.
 ///
 /// Keys join the indices without a separator, so (kind 1, serial 13) and (kind 11, serial 3) would share
 /// their keys; a serial or freed-list position whose text another kind already uses is never handed out.
@@ -32,8 +40,17 @@ class ObjectRegistry : public eng::Component {
     void InitData();
     /// Replaces a finished preview by a new object of kind k at target.
     void Create(int k, eng::Vec2 target, eng::SceneObject* review);
-    /// Frees the serial of a removed object (its keys already deleted) and destroys it.
-    void Delete(int k, int idSeri, eng::SceneObject* object);
+    /// Removes the object of kind k with serial s: deletes every key it has, frees the serial and destroys
+    /// `object` (may be none). Keys already deleted are simply absent from the returned record.
+    RemovedObject Remove(int k, int s, eng::SceneObject* object);
+    /// Remove, for callers that keep no record.
+    void Delete(int k, int idSeri, eng::SceneObject* object) { Remove(k, idSeri, object); }
+    /// Puts a removed object back: takes its serial out of the freed list, rewrites its keys and re-creates
+    /// it at its saved position, where it restores itself from them. Refused (logged, nothing changed,
+    /// none returned) unless the record is this registry's latest removal of a serial untouched since.
+    eng::SceneObject* PutBack(const RemovedObject& removed);
+    /// Every key text the object of kind k with serial s may have: status, position, then its family's own.
+    std::vector<std::string> KeysOf(int k, int s) const;
 
     /// Serials issued so far, per kind.
     const std::vector<int>& NumberNow() const { return now_; }
@@ -57,6 +74,9 @@ class ObjectRegistry : public eng::Component {
     virtual int CatalogSize() const = 0;
     /// The object carrying the serial in a copy (the root, or a pen's first child).
     virtual eng::SceneObject* SerialHolder(eng::SceneObject& copy) const { return &copy; }
+    /// Appends the family's keys of (k, s) beyond status and position; may read the store (a pen's animals).
+    virtual void AddOwnKeys(const plat::SaveStore& store, int k, int s,
+                            std::vector<std::string>& keys) const = 0;
 
     /// Writes each reused serial to the log (pens do).
     bool logsReuse_ = false;
@@ -71,6 +91,10 @@ class ObjectRegistry : public eng::Component {
     bool PositionCollides(int k, int j) const;
     /// Takes a usable serial for kind k: a freed one last-freed first, or a new one.
     int TakeSerial(int k);
+    /// Puts serial s of kind k on the freed list, or retires it when its list position is another kind's.
+    void FreeSerial(int k, int s);
+    /// Takes serial s out of kind k's freed list, keeping the others in their order; false when refused.
+    bool UnfreeSerial(int k, int s);
     eng::SceneObject* Spawn(int k, int s, eng::Vec3 at);
     eng::SceneObject* ParentOf(int k);
     std::vector<int> SavedSerials(const std::vector<std::string>& sortedKeys, int k) const;
@@ -78,6 +102,9 @@ class ObjectRegistry : public eng::Component {
 
     std::string family_;
     int kinds_;
+    /// Removals of this session by (kind, serial), stamped with removalCount_; a reuse forgets its stamp.
+    std::map<std::pair<int, int>, std::uint64_t> removals_;
+    std::uint64_t removalCount_ = 0;
 };
 
 }  // namespace farm

@@ -41,8 +41,7 @@ TEST_F(ObjectRegistryTest, FreedSerialsAreReusedLastFreedFirstAndSurviveARestart
     EXPECT_EQ(store().GetInt("IdFieldDelete00"), 1);
     EXPECT_EQ(store().GetInt("NumberFieldDel0"), 1);
 
-    // Removing the field's own keys is the field's job; here the registry is driven directly.
-    store().DeleteKey(SaveKeys::StatusField(0, 1));
+    EXPECT_FALSE(store().HasKey(SaveKeys::StatusField(0, 1)));  // the registry deletes the field's keys
     Restart();
     Frames(1);
     EXPECT_EQ(engine->FindAll<Field>().size(), 2u);
