@@ -1,11 +1,11 @@
 # Two set-up commands: `make play` and `make test`. Both install what is missing first.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev \
             libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
-            fonts-dejavu-core fonts-noto-core xvfb xauth
+            fonts-dejavu-core fonts-noto-core xvfb xauth clang-format
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
-.PHONY: deps play build test test-sanitize clean
+.PHONY: deps play build test test-sanitize format-check clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -34,6 +34,10 @@ test-sanitize: deps
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Fails, naming each file, when a source is not in the layout of .clang-format.
+format-check: deps
+	find src tests bench \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 -r clang-format --dry-run -Werror
 
 clean:
 	rm -rf build

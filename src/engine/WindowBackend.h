@@ -41,9 +41,6 @@ class WindowBackend {
     std::function<void()> onForeground;
     std::function<void()> onQuit;
 
-    SDL_Window* Window() const { return window_; }
-    SDL_Renderer* Renderer() const { return renderer_; }
-
   private:
     void UpdateScreenSize();
     void Handle(const SDL_Event& e);
