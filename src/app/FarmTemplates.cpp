@@ -6,6 +6,7 @@
 #include "app/ToolsSceneBuilder.h"
 #include "app/UiFactory.h"
 #include "core/Cloud.h"
+#include "core/Services.h"
 #include "engine/ParticleBurst.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/WorldText.h"
@@ -133,8 +134,8 @@ void FarmTemplates::RegisterAll(eng::Engine& engine, const SceneLayout& layout) 
     RegisterRewardFlight(engine, layout);
     RegisterItemPopup(engine);
     RegisterGrowthSparkle(engine);
-    RegisterUnlockEntry(engine, layout, "NewItemVNS", "MỚI");
-    RegisterUnlockEntry(engine, layout, "NewItemENG", "NEW");
+    RegisterUnlockEntry(engine, layout, "NewItemVNS", Text(engine, "level_up.new_item", true));
+    RegisterUnlockEntry(engine, layout, "NewItemENG", Text(engine, "level_up.new_item", false));
     CameraSceneBuilder::RegisterTemplates(engine, layout);
     ObjectsSceneBuilder::RegisterTemplates(engine, layout);
     ToolsSceneBuilder::RegisterTemplates(engine, layout);

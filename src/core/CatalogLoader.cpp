@@ -25,7 +25,7 @@ int Countdown(const Node& record, const char* key) {
     return node.Int();
 }
 
-std::string Text(const Node& record, const char* key) {
+std::string NonEmptyText(const Node& record, const char* key) {
     return record.At(key).NonEmptyString();
 }
 
@@ -43,27 +43,27 @@ Seeds ReadSeeds(const DataFile& file) {
     Seeds seeds;
     for (const Node& record : CatalogData(file, CatalogLoader::kMinSeeds).Array()) {
         Seed seed;
-        seed.Ten = Text(record, "Ten");
+        seed.Ten = NonEmptyText(record, "Ten");
         const Node sold = record.At("inforSeeds");
         InforSeeds& s = seed.inforSeeds;
-        s.nameVNS = Text(sold, "nameVNS");
-        s.nameENG = Text(sold, "nameENG");
+        s.nameVNS = NonEmptyText(sold, "nameVNS");
+        s.nameENG = NonEmptyText(sold, "nameENG");
         s.purchase = Amount(sold, "purchase");
         s.quantity = Amount(sold, "quantity");
         s.levelOpen = Amount(sold, "levelOpen");
         s.time = Countdown(sold, "time");
-        s.crop1 = Text(sold, "crop1");
-        s.crop2 = Text(sold, "crop2");
-        s.crop3 = Text(sold, "crop3");
-        s.crop4 = Text(sold, "crop4");
-        s.iconStore = Text(sold, "iconStore");
+        s.crop1 = NonEmptyText(sold, "crop1");
+        s.crop2 = NonEmptyText(sold, "crop2");
+        s.crop3 = NonEmptyText(sold, "crop3");
+        s.crop4 = NonEmptyText(sold, "crop4");
+        s.iconStore = NonEmptyText(sold, "iconStore");
         const Node crop = record.At("inforItems");
         InforItemSeeds& c = seed.inforItems;
-        c.nameVNS = Text(crop, "nameVNS");
-        c.nameENG = Text(crop, "nameENG");
+        c.nameVNS = NonEmptyText(crop, "nameVNS");
+        c.nameENG = NonEmptyText(crop, "nameENG");
         c.price = Amount(crop, "price");
         c.experience = Amount(crop, "experience");
-        c.Icon = Text(crop, "Icon");
+        c.Icon = NonEmptyText(crop, "Icon");
         seeds.Data.push_back(std::move(seed));
     }
     return seeds;
@@ -73,8 +73,8 @@ Fields ReadFields(const DataFile& file) {
     Fields fields;
     for (const Node& record : CatalogData(file, CatalogLoader::kMinFields).Array()) {
         DetailField f;
-        f.nameVNS = Text(record, "nameVNS");
-        f.nameENG = Text(record, "nameENG");
+        f.nameVNS = NonEmptyText(record, "nameVNS");
+        f.nameENG = NonEmptyText(record, "nameENG");
         f.purchase = Amount(record, "purchase");
         f.levelOpen = Amount(record, "levelOpen");
         // Level-ups never unlock fields, so a field kind locked at the start would stay locked for good.
@@ -82,9 +82,9 @@ Fields ReadFields(const DataFile& file) {
             record.At("levelOpen").Fail("must be 0, fields are never unlocked by a level-up");
         }
         f.timeBuild = Amount(record, "timeBuild");
-        f.iconStore = Text(record, "iconStore");
-        f.fieldRewiew = Text(record, "fieldRewiew");
-        f.fieldPrefab = Text(record, "fieldPrefab");
+        f.iconStore = NonEmptyText(record, "iconStore");
+        f.fieldRewiew = NonEmptyText(record, "fieldRewiew");
+        f.fieldPrefab = NonEmptyText(record, "fieldPrefab");
         fields.Data.push_back(std::move(f));
     }
     return fields;
@@ -94,11 +94,11 @@ Trees ReadTrees(const DataFile& file) {
     Trees trees;
     for (const Node& record : CatalogData(file, CatalogLoader::kMinTrees).Array()) {
         DetailTree tree;
-        tree.ten = Text(record, "ten");
+        tree.ten = NonEmptyText(record, "ten");
         const Node sold = record.At("inforTrees");
         InforTrees& t = tree.inforTrees;
-        t.nameVNS = Text(sold, "nameVNS");
-        t.nameENG = Text(sold, "nameENG");
+        t.nameVNS = NonEmptyText(sold, "nameVNS");
+        t.nameENG = NonEmptyText(sold, "nameENG");
         t.purchase = Amount(sold, "purchase");
         t.quantity = sold.At("quantity").IntAtLeast(1);  // a tree of zero flights would never pay
         t.levelOpen = Amount(sold, "levelOpen");
@@ -106,18 +106,18 @@ Trees ReadTrees(const DataFile& file) {
         t.timeBuild = Amount(sold, "timeBuild");
         SpriteName* stages[] = {&t.crop1, &t.crop2, &t.crop3, &t.crop4, &t.crop5, &t.crop6, &t.crop7};
         for (std::size_t i = 0; i < std::size(stages); ++i) {
-            *stages[i] = Text(sold, ("crop" + std::to_string(i + 1)).c_str());
+            *stages[i] = NonEmptyText(sold, ("crop" + std::to_string(i + 1)).c_str());
         }
-        t.iconStore = Text(sold, "iconStore");
-        t.treePreview = Text(sold, "treePreview");
-        t.treePrefabs = Text(sold, "treePrefabs");
+        t.iconStore = NonEmptyText(sold, "iconStore");
+        t.treePreview = NonEmptyText(sold, "treePreview");
+        t.treePrefabs = NonEmptyText(sold, "treePrefabs");
         const Node fruit = record.At("inforItems");
         InforItemTrees& f = tree.inforItems;
-        f.nameVNS = Text(fruit, "nameVNS");
-        f.nameENG = Text(fruit, "nameENG");
+        f.nameVNS = NonEmptyText(fruit, "nameVNS");
+        f.nameENG = NonEmptyText(fruit, "nameENG");
         f.price = Amount(fruit, "price");
         f.experience = Amount(fruit, "experience");
-        f.Icon = Text(fruit, "Icon");
+        f.Icon = NonEmptyText(fruit, "Icon");
         trees.Data.push_back(std::move(tree));
     }
     return trees;
@@ -127,33 +127,33 @@ Cages ReadCages(const DataFile& file) {
     Cages cages;
     for (const Node& record : CatalogData(file, CatalogLoader::kMinCages).Array()) {
         Cage cage;
-        cage.ten = Text(record, "ten");
+        cage.ten = NonEmptyText(record, "ten");
         const Node pen = record.At("inforCage");
         DetailCage& c = cage.inforCage;
-        c.nameVNS = Text(pen, "nameVNS");
-        c.nameENG = Text(pen, "nameENG");
+        c.nameVNS = NonEmptyText(pen, "nameVNS");
+        c.nameENG = NonEmptyText(pen, "nameENG");
         c.timeBuild = Amount(pen, "timeBuild");
         c.amountPet = pen.At("amountPet").IntInRange(1, CatalogLoader::kMaxAnimalsPerPen);
         c.purchase = Amount(pen, "purchase");
         c.levelOpen = Amount(pen, "levelOpen");
-        c.iconStore = Text(pen, "iconStore");
-        c.cagePreview = Text(pen, "cagePreview");
-        c.cagePrefabs = Text(pen, "cagePrefabs");
+        c.iconStore = NonEmptyText(pen, "iconStore");
+        c.cagePreview = NonEmptyText(pen, "cagePreview");
+        c.cagePrefabs = NonEmptyText(pen, "cagePrefabs");
         const Node animal = record.At("inforAnimal");
         DetailPet& a = cage.inforAnimal;
-        a.name = Text(animal, "name");
-        a.engName = Text(animal, "engName");
+        a.name = NonEmptyText(animal, "name");
+        a.engName = NonEmptyText(animal, "engName");
         a.time = Countdown(animal, "time");
         a.purchase = Amount(animal, "purchase");
         a.quantity = Amount(animal, "quantity");
-        a.iconStore = Text(animal, "iconStore");
+        a.iconStore = NonEmptyText(animal, "iconStore");
         const Node product = record.At("inforItem");
         DetailItemPet& p = cage.inforItem;
-        p.name = Text(product, "name");
-        p.engName = Text(product, "engName");
+        p.name = NonEmptyText(product, "name");
+        p.engName = NonEmptyText(product, "engName");
         p.price = Amount(product, "price");
         p.experience = Amount(product, "experience");
-        p.item = Text(product, "item");
+        p.item = NonEmptyText(product, "item");
         cages.Data.push_back(std::move(cage));
     }
     return cages;
@@ -164,10 +164,10 @@ Foods ReadFoods(const DataFile& file, std::size_t penKinds) {
     // Food i feeds pen kind i, so every pen kind needs its food.
     for (const Node& record : CatalogData(file, std::max(CatalogLoader::kMinFoods, penKinds)).Array()) {
         DetailFoods f;
-        f.nameVNS = Text(record, "nameVNS");
-        f.nameENG = Text(record, "nameENG");
+        f.nameVNS = NonEmptyText(record, "nameVNS");
+        f.nameENG = NonEmptyText(record, "nameENG");
         f.purchase = Amount(record, "purchase");
-        f.iconStore = Text(record, "iconStore");
+        f.iconStore = NonEmptyText(record, "iconStore");
         foods.Data.push_back(std::move(f));
     }
     return foods;
@@ -177,14 +177,14 @@ Decorates ReadDecorates(const DataFile& file) {
     Decorates decorates;
     for (const Node& record : CatalogData(file, CatalogLoader::kMinDecorates).Array()) {
         DetailDecorates d;
-        d.nameVNS = Text(record, "nameVNS");
-        d.nameENG = Text(record, "nameENG");
+        d.nameVNS = NonEmptyText(record, "nameVNS");
+        d.nameENG = NonEmptyText(record, "nameENG");
         d.purchase = Amount(record, "purchase");
         d.levelOpen = Amount(record, "levelOpen");
         d.timeBuild = Amount(record, "timeBuild");
-        d.iconStore = Text(record, "iconStore");
-        d.decoratePreview = Text(record, "decoratePreview");
-        d.decoratePrefabs = Text(record, "decoratePrefabs");
+        d.iconStore = NonEmptyText(record, "iconStore");
+        d.decoratePreview = NonEmptyText(record, "decoratePreview");
+        d.decoratePrefabs = NonEmptyText(record, "decoratePrefabs");
         decorates.Data.push_back(std::move(d));
     }
     return decorates;
@@ -242,6 +242,7 @@ Catalogs CatalogLoader::LoadAll(const std::string& dataDir) {
     catalogs.foods = ReadFoods(Open(dataDir, "foods.json"), catalogs.cages.Data.size());
     catalogs.decorates = ReadDecorates(Open(dataDir, "decorates.json"));
     catalogs.progression = ReadProgression(Open(dataDir, "progression.json"));
+    catalogs.texts = Texts::Read(Open(dataDir, "texts.json"));
     return catalogs;
 }
 

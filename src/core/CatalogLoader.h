@@ -7,7 +7,7 @@
 
 namespace farm {
 
-/// Reads and validates the catalog and progression files of the data folder.
+/// Reads and validates the catalog, progression and text files of the data folder.
 ///
 /// Validation is strict: a missing field, a value of the wrong type, a negative price, time or level, a zero
 /// countdown or a catalog shorter than the registries expect throws DataError naming file, entry and fault.
@@ -27,8 +27,8 @@ class CatalogLoader {
     /// Largest number of animals a pen can hold.
     static constexpr int kMaxAnimalsPerPen = 10;
 
-    /// Loads seeds.json, fields.json, trees.json, cages.json, foods.json, decorates.json and progression.json
-    /// from `dataDir`.
+    /// Loads seeds.json, fields.json, trees.json, cages.json, foods.json, decorates.json, progression.json
+    /// and texts.json from `dataDir`.
     static Catalogs LoadAll(const std::string& dataDir);
 
     /// Throws DataError "<file>: <what>: has <have> entries, needs at least <need>" when `have` < `need`; for

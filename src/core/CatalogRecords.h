@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Texts.h"
+
 namespace farm {
 
 // Field names and their order follow the catalog tables the rest of the game reads, spellings included.
@@ -203,6 +205,7 @@ struct Catalogs {
     Foods foods;              ///< animal food catalog
     Decorates decorates;      ///< decoration catalog
     Progression progression;  ///< level and house tuning
+    Texts texts;              ///< the texts the player sees, in both languages
 };
 
 }  // namespace farm

@@ -43,8 +43,8 @@ void ManagerEXP::Restore() {
     ShowUI();
     if (LevelUpImage) LevelUpImage->sprite = LevelUpSprite[vi ? 0 : 1];
     if (ContinuaImage) ContinuaImage->sprite = ContinuaSprite[vi ? 0 : 1];
-    if (LevelUpTitleText) LevelUpTitleText->text = vi ? "LÊN CẤP!" : "LEVEL UP!";
-    if (ContinuaText) ContinuaText->text = vi ? "Tiếp tục" : "Continue";
+    if (LevelUpTitleText) LevelUpTitleText->text = Text(*this, "level_up.title");
+    if (ContinuaText) ContinuaText->text = Text(*this, "level_up.continue");
     NewItemPrefabs = vi ? NewItemVNS : NewItemENG;
 }
 
@@ -131,8 +131,7 @@ void ManagerEXP::ShowLevelUp() {
     if (numberItemUnlock == 0) {
         if (Decription) Decription->SetActive(true);
         if (DecriptionText)
-            DecriptionText->text = Pick(*this, "Xin chúc mừng, bạn đã đạt cấp độ" + std::to_string(lvl + 1),
-                                        "Congratulations, you've reached level " + std::to_string(lvl + 1));
+            DecriptionText->text = Text(*this, "level_up.reached", {{"level", std::to_string(lvl + 1)}});
     }
     if (LevelUp) LevelUp->SetActive(true);
 }

@@ -197,8 +197,7 @@ void Field::Plant() {
     const int price = seed->inforSeeds.purchase;
     if (!ManagerCoin::ins->CheckCoin(price)) {
         if (Notification::ins)
-            Notification::ins->Below(
-                Pick(*this, "Bạn không đủ coin để mua hạt giống", "You dont enough coin to buy seed"));
+            Notification::ins->Below(Text(*this, "notice.not_enough_coin_for_seed"));
         return;
     }
     auto& store = Store(*this);

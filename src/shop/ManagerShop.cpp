@@ -51,9 +51,9 @@ void ManagerShop::Register() {
 }
 
 void ManagerShop::Restore() {
-    if (TitleShopText) TitleShopText->text = Pick(*this, "Chợ", "Market");
-    if (ButtonAgreeText) ButtonAgreeText->text = Pick(*this, "ĐỒNG Ý", "AGREE");
-    if (ButtonDeagreeText) ButtonDeagreeText->text = Pick(*this, "TRỞ VỀ", "BACK");
+    if (TitleShopText) TitleShopText->text = Text(*this, "market.title");
+    if (ButtonAgreeText) ButtonAgreeText->text = Text(*this, "button.agree");
+    if (ButtonDeagreeText) ButtonDeagreeText->text = Text(*this, "button.back");
     ResetBuildItem();
     SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
     SetSprite(DeleteButtonImage, sprButtonCar);
@@ -201,7 +201,7 @@ void ManagerShop::ShowEntry(int k, int i) {
         SetSprite(e.IconImage, IconItemBuy(k, i));
         SetSprite(e.CardImage, sprEntryOpen);
     } else {
-        if (e.CoinText) e.CoinText->text = Pick(*this, "Khóa", "Lock");
+        if (e.CoinText) e.CoinText->text = Text(*this, "market.locked");
         SetSprite(e.CardImage, sprEntryLocked);
     }
 }
@@ -214,8 +214,8 @@ void ManagerShop::ShowSeed(int i) {
 
 // ---------------------------------------------------------------------------------------------- panels
 
-void ManagerShop::Note(const char* vi, const char* en) const {
-    if (Notification::ins) Notification::ins->Below(Pick(*this, vi, en));
+void ManagerShop::Note(const std::string& text) const {
+    if (Notification::ins) Notification::ins->Below(text);
 }
 
 void ManagerShop::Play(Audio audio) const {
@@ -292,14 +292,12 @@ void ManagerShop::ButtonBuy(int idItem) {
     if (state == 0) {
         const std::string level = std::to_string(LevelOpenProduct(k, idItem) + 1);
         const std::string name = NameProduct(k, idItem);
-        if (Notification::ins)
-            Notification::ins->Below(Pick(*this, name + " mở khi đạt cấp độ " + level,
-                                          name + " unlock when you reach level " + level));
+        Note(Text(*this, "notice.unlocks_at_level", {{"name", name}, {"level", level}}));
         return;
     }
     if (state != 1) return;
     if (!ManagerCoin::ins || ManagerCoin::ins->coin() < CoinItem(k, idItem)) {
-        Note("Bạn không đủ coin!", "You don't enough coin!");
+        Note(Text(*this, "notice.not_enough_coin"));
         return;
     }
     if (k == kKindFood) {
@@ -367,7 +365,7 @@ void ManagerShop::RegisterReviewItem(eng::Vec2 target) {
         return;
     }
     if (!ManagerCoin::ins || ManagerCoin::ins->coin() < inforBuy.coin) {
-        Note("Bạn không đủ coin!", "You don't enough coin!");
+        Note(Text(*this, "notice.not_enough_coin"));
         return;
     }
     const eng::Vec3 at{target.x, target.y, 0.f};
@@ -476,7 +474,7 @@ void ManagerShop::ButtonAddFoods() {
         AmountFoods += 1;
         ShowCoinBuyFoods();
     } else {
-        Note("Bạn không đủ coin để mua thêm!", "You don't have enough coins to buy more!");
+        Note(Text(*this, "notice.not_enough_coin_for_more"));
     }
 }
 
@@ -486,7 +484,7 @@ void ManagerShop::ButtonMinusFoods() {
         AmountFoods -= 1;
         ShowCoinBuyFoods();
     } else {
-        Note("Bạn đã đạt số lượng mua tối thiểu!", "You have reached the minimum purchase amount!");
+        Note(Text(*this, "notice.minimum_amount"));
     }
 }
 

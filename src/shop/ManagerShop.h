@@ -149,7 +149,7 @@ private:
     void UnlockUpTo(int level, bool list);
     void ResetBuildItem();
     void ResumePendingBuilds();
-    void Note(const char* vi, const char* en) const;
+    void Note(const std::string& text) const;
     void Play(Audio audio) const;
     /// Shows a modal panel, which holds the camera while it is shown.
     void ShowPanel(const eng::Ref<eng::SceneObject>& panel, const char* holderName);

@@ -43,16 +43,16 @@ void Review::Confirm() {
     if (status != 0) return;
     // Every tap on an object answers with the click, the preview's confirming tap included.
     if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
-    auto note = [this](const char* vi, const char* en) {
-        if (Notification::ins) Notification::ins->Below(Pick(*this, vi, en));
+    auto note = [](const std::string& text) {
+        if (Notification::ins) Notification::ins->Below(text);
     };
     if (move.overlap) {
-        note("Không đủ khoảng trống!", "Not enought slot!");
+        note(Text(*this, "notice.no_room"));
         return;
     }
     // Another build may have spent the coins since this preview was offered.
     if (!ManagerCoin::ins || ManagerCoin::ins->coin() < item.coin) {
-        note("Bạn không đủ coin!", "You don't enough coin!");
+        note(Text(*this, "notice.not_enough_coin"));
         return;
     }
     if (ManagerTool::ins) ManagerTool::ins->DisableTool();

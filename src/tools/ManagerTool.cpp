@@ -158,7 +158,7 @@ void ManagerTool::ShowClock(float fill, const std::string& text) {
 }
 
 void ManagerTool::ShowClockCrop(int timeLive, int totalTime) {
-    const std::string text = timeLive <= 0 ? Pick(*this, "Thu Hoạch", "Harvest")
+    const std::string text = timeLive <= 0 ? Text(*this, "clock.harvest_crop")
                                            : ManagerGame::TimeText(timeLive, IsVietnamese(*this));
     ShowClock(GrownFill(timeLive, totalTime), text);
 }
@@ -170,13 +170,13 @@ void ManagerTool::ShowClockTree(int timeLive, int totalTime) {
 void ManagerTool::ShowClockBread(int status, int timeLive, int totalTime) {
     switch (status) {
         case 0:
-            ShowClock(0.f, Pick(*this, "Đói", "Harry"));
+            ShowClock(0.f, Text(*this, "clock.hungry"));
             break;
         case 1:
             ShowClock(GrownFill(timeLive, totalTime), ManagerGame::TimeText(timeLive, IsVietnamese(*this)));
             break;
         case 2:
-            ShowClock(1.f, Pick(*this, "Thu hoạch", "Harvest"));
+            ShowClock(1.f, Text(*this, "clock.harvest_animal"));
             break;
         default:
             break;
