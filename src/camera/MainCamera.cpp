@@ -51,6 +51,9 @@ float MainCamera::Zoom() const {
 }
 
 void MainCamera::SetZoom(float size) {
+    // A NaN passes through the clamp and no later gesture could bring the scale back.
+    if (std::isnan(size))
+        return;
     if (eng::Camera* cam = Cam())
         cam->orthographicSize = std::clamp(size, minZoom, maxZoom);
 }

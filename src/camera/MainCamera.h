@@ -68,7 +68,7 @@ class MainCamera : public eng::Component, public CameraLock {
 
     /// The orthographic size now (the zoom), or 0 without a camera.
     float Zoom() const;
-    /// Sets the orthographic size within [minZoom, maxZoom], keeping the centre.
+    /// Sets the orthographic size within [minZoom, maxZoom], keeping the centre; a NaN is ignored.
     void SetZoom(float size);
     /// Moves the view so that it shows only the area inside the markers.
     void ClampToBounds();

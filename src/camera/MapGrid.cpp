@@ -1,6 +1,5 @@
 #include "camera/MapGrid.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/SingleInstance.h"
@@ -9,7 +8,9 @@ namespace farm {
 
 eng::Ref<MapGrid> MapGrid::ins;
 
-void MapGrid::Register() { RegisterSingleInstance(this, ins); }
+void MapGrid::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
 eng::Vec2 MapGrid::CellCenter(CellCoord cell) const {
     const float mid = static_cast<float>(columns - 1 + rows - 1) * 0.5f;
@@ -26,18 +27,31 @@ eng::Vec2 MapGrid::Fractional(eng::Vec2 world) const {
     return {(u + v) * 0.5f, (v - u) * 0.5f};
 }
 
+namespace {
+
+// Rounds and limits in float before making an int: a far or non-numeric coordinate would otherwise wrap
+// round to a cell on the map (a NaN reads as 0). NaN fails both comparisons and lands on 0.
+int ClampedIndex(float f, int count) {
+    const float rounded = std::round(f);
+    if (rounded >= static_cast<float>(count - 1))
+        return count - 1;
+    return rounded > 0.f ? static_cast<int>(rounded) : 0;
+}
+
+}  // namespace
+
 std::optional<CellCoord> MapGrid::CellAt(eng::Vec2 world) const {
     const eng::Vec2 f = Fractional(world);
-    const CellCoord cell{static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y))};
-    if (!Contains(cell)) return std::nullopt;
-    return cell;
+    const float c = std::round(f.x);
+    const float r = std::round(f.y);
+    if (!(c >= 0.f && r >= 0.f && c < static_cast<float>(columns) && r < static_cast<float>(rows)))
+        return std::nullopt;
+    return CellCoord{static_cast<int>(c), static_cast<int>(r)};
 }
 
 eng::Vec2 MapGrid::Snap(eng::Vec2 world) const {
     const eng::Vec2 f = Fractional(world);
-    const CellCoord cell{std::clamp(static_cast<int>(std::lround(f.x)), 0, columns - 1),
-                         std::clamp(static_cast<int>(std::lround(f.y)), 0, rows - 1)};
-    return CellCenter(cell);
+    return CellCenter({ClampedIndex(f.x, columns), ClampedIndex(f.y, rows)});
 }
 
 std::vector<eng::Vec2> MapGrid::AllCenters() const {
