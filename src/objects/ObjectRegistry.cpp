@@ -76,6 +76,8 @@ void ObjectRegistry::InitData() {
             const std::string status = SaveKeys::Status(family_, k, s);
             if (!KindKnown(k, "saved object"))
                 break;
+            if (!OwnsKeyText(k, s))
+                continue;
             if (!seen.insert(status).second) {
                 Log(*this, status + " is shared with another kind's object; restored once");
                 continue;
@@ -148,6 +150,32 @@ bool ObjectRegistry::SerialCollides(int k, int s) const {
     return false;
 }
 
+bool ObjectRegistry::TextShared(int k, int s) const {
+    const std::string text = std::to_string(k) + std::to_string(s);
+    for (int k2 = 0; k2 < kinds_; ++k2) {
+        const std::string head = std::to_string(k2);
+        int s2 = 0;
+        if (k2 != k && text.rfind(head, 0) == 0 && ParseSerial(text.substr(head.size()), s2))
+            return true;
+    }
+    return false;
+}
+
+// A shared key text belongs to the kind its owner key names. Saves from before the owner keys have none:
+// when only kind k has issued a serial that reads the text, it is k's, and the owner key is written now;
+// otherwise the kinds are tried in ascending order, as they always were.
+bool ObjectRegistry::OwnsKeyText(int k, int s) {
+    if (!TextShared(k, s))
+        return true;
+    auto& store = Store(*this);
+    const std::string owner = SaveKeys::KeyOwner(family_, k, s);
+    if (store.HasKey(owner))
+        return store.GetInt(owner) == k;
+    if (!SerialCollides(k, s))
+        store.SetInt(owner, k);
+    return true;
+}
+
 bool ObjectRegistry::PositionCollides(int k, int j) const {
     const std::string text = std::to_string(k) + std::to_string(j);
     for (int k2 = 0; k2 < kinds_; ++k2) {
@@ -203,13 +231,18 @@ void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {
         Log(*this, family_ + " kind " + std::to_string(k) + ": no template \"" + name + "\"; not created");
         return;
     }
-    Spawn(k, TakeSerial(k), eng::Vec3(target.x, target.y, 0.f));
+    const int s = TakeSerial(k);
+    if (TextShared(k, s))
+        Store(*this).SetInt(SaveKeys::KeyOwner(family_, k, s), k);
+    Spawn(k, s, eng::Vec3(target.x, target.y, 0.f));
 }
 
 std::vector<std::string> ObjectRegistry::KeysOf(int k, int s) const {
     std::vector<std::string> keys{SaveKeys::Status(family_, k, s)};
     for (char axis : {'X', 'Y', 'Z'}) keys.push_back(SaveKeys::Pos(family_, axis, k, s));
     AddOwnKeys(Store(*this), k, s, keys);
+    if (TextShared(k, s))
+        keys.push_back(SaveKeys::KeyOwner(family_, k, s));
     return keys;
 }
 

@@ -87,6 +87,10 @@ class ObjectRegistry : public eng::Component {
   private:
     /// Whether another kind's object, issued or freed, uses the same key texts as (k, s).
     bool SerialCollides(int k, int s) const;
+    /// Whether the key texts of (k, s) also read as a serial of another kind, issued or not.
+    bool TextShared(int k, int s) const;
+    /// Whether the saved key texts of (k, s) are kind k's (and not another kind's that reads the same).
+    bool OwnsKeyText(int k, int s);
     /// Whether another kind's freed list reads the same key text as position j of kind k.
     bool PositionCollides(int k, int j) const;
     /// Takes a usable serial for kind k: a freed one last-freed first, or a new one.

@@ -93,11 +93,11 @@ Family Crops() {
     return f;
 }
 
-// Kind 1 is left out: its key texts can equal those of kinds 11 to 16 (see the shared-text test below).
+// Kind 1 is in: its key texts can equal those of kinds 11 to 16 (see the shared-text test below).
 Family Decorations() {
     Family f;
     f.name = "DCR";
-    f.kinds = {0, 3, 8, 10, 16};
+    f.kinds = {0, 1, 3, 8, 10, 11, 16};
     f.registry = []() -> ObjectRegistry& { return *ManagerDecorate::ins; };
     f.create = [](int k, eng::Vec2 at) { ManagerDecorate::ins->RegisterCreeteDCR(k, at, nullptr); };
     f.live = [](eng::Engine& e) { return LiveOf<Decorate>(e, &Decorate::idDCR); };
@@ -248,8 +248,8 @@ TEST_F(RegistryPropertyTest, RandomCreateRemoveRestartAndReopenKeepSerialsAndKey
 }
 
 // Kind 1 serial 10 and kind 11 serial 0 share the key texts "...110". Kind 1 passes over serial 10 when
-// kind 11 already holds it, but after a restart the kind-11 object is read back as kind 1.
-TEST_F(RegistryPropertyTest, DISABLED_AKeyTextSharedByTwoKindsComesBackAsTheKindThatHoldsIt) {
+// kind 11 already holds it, and after a restart the kind-11 object is read back as kind 11, not kind 1.
+TEST_F(RegistryPropertyTest, AKeyTextSharedByTwoKindsComesBackAsTheKindThatHoldsIt) {
     const Family f = Decorations();
     Model model;
     f.create(11, Cell(3, 3));
