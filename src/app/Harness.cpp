@@ -64,15 +64,15 @@ int Harness::Run(std::istream& in) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) {
+        std::istringstream text(line);
+        std::vector<std::string> words;
+        for (std::string s; text >> s;) {
             if (s[0] == '#') break;
-            w.push_back(s);
+            words.push_back(s);
         }
-        if (w.empty()) continue;
+        if (words.empty()) continue;
         try {
-            if (!Execute(w)) return GameApp::kOk;
+            if (!Execute(words)) return GameApp::kOk;
         } catch (const ScriptError& e) {
             std::cerr << "script line " << number << ": " << e.message << "\n";
             return GameApp::kScriptError;
@@ -91,24 +91,24 @@ void Harness::Seconds(double seconds) {
     Frames(static_cast<int>(std::lround(seconds / GameApp::kFrameSeconds)));
 }
 
-float Harness::Number(const std::vector<std::string>& w, std::size_t at) {
-    if (at >= w.size()) throw ScriptError{"'" + w[0] + "' needs more arguments"};
+float Harness::Number(const std::vector<std::string>& words, std::size_t at) {
+    if (at >= words.size()) throw ScriptError{"'" + words[0] + "' needs more arguments"};
     try {
         std::size_t used = 0;
-        const float v = std::stof(w[at], &used);
-        if (used != w[at].size() || !std::isfinite(v)) throw std::invalid_argument("");
+        const float v = std::stof(words[at], &used);
+        if (used != words[at].size() || !std::isfinite(v)) throw std::invalid_argument("");
         return v;
     } catch (const std::exception&) {
-        throw ScriptError{"'" + w[at] + "' is not a number"};
+        throw ScriptError{"'" + words[at] + "' is not a number"};
     }
 }
 
-bool Harness::Pixels(const std::vector<std::string>& w) const { return !w.empty() && w.back() == "px"; }
+bool Harness::Pixels(const std::vector<std::string>& words) const { return !words.empty() && words.back() == "px"; }
 
 // World points become pixels once, when the command starts.
-eng::Vec2 Harness::Point(const std::vector<std::string>& w, std::size_t at) {
-    const eng::Vec2 p{Number(w, at), Number(w, at + 1)};
-    if (Pixels(w)) return p;
+eng::Vec2 Harness::Point(const std::vector<std::string>& words, std::size_t at) {
+    const eng::Vec2 p{Number(words, at), Number(words, at + 1)};
+    if (Pixels(words)) return p;
     const eng::Camera* cam = app_.Engine().MainCamera();
     return cam ? cam->WorldToScreen(p) : p;
 }
@@ -126,47 +126,47 @@ void Harness::PressButton(const std::string& qualified, const std::string& arg) 
     Frames(1);
 }
 
-bool Harness::Execute(const std::vector<std::string>& w) {
+bool Harness::Execute(const std::vector<std::string>& words) {
     auto& input = app_.Engine().GetInput();
-    const std::string& cmd = w[0];
-    const std::size_t argc = w.size() - 1 - (Pixels(w) ? 1 : 0);
+    const std::string& cmd = words[0];
+    const std::size_t argc = words.size() - 1 - (Pixels(words) ? 1 : 0);
     auto need = [&](std::size_t n) {
         if (argc != n) throw ScriptError{"'" + cmd + "' takes " + std::to_string(n) + " arguments"};
     };
     if (cmd == "wait") {
         need(1);
-        const float s = Number(w, 1);
+        const float s = Number(words, 1);
         if (s < 0) throw ScriptError{"wait needs a duration of 0 or more"};
         Seconds(s);
     } else if (cmd == "frames") {
         need(1);
-        Frames(static_cast<int>(Number(w, 1)));
+        Frames(static_cast<int>(Number(words, 1)));
     } else if (cmd == "press" || cmd == "move" || cmd == "release") {
         need(2);
-        const eng::Vec2 p = Point(w, 1);
+        const eng::Vec2 p = Point(words, 1);
         if (cmd == "press") input.QueueFingerDown(0, p);
         else if (cmd == "move") input.QueueFingerMove(0, p);
         else input.QueueFingerUp(0, p);
         Frames(1);
     } else if (cmd == "tap") {
         need(2);
-        const eng::Vec2 p = Point(w, 1);
+        const eng::Vec2 p = Point(words, 1);
         input.QueueFingerDown(0, p);
         Frames(1);
         input.QueueFingerUp(0, p);
         Frames(1);
     } else if (cmd == "hold") {
         need(3);
-        const eng::Vec2 p = Point(w, 1);
+        const eng::Vec2 p = Point(words, 1);
         input.QueueFingerDown(0, p);
-        Seconds(Number(w, 3));
+        Seconds(Number(words, 3));
         input.QueueFingerUp(0, p);
         Frames(1);
     } else if (cmd == "drag") {
         need(5);
-        const eng::Vec2 a = Point(w, 1);
-        const eng::Vec2 b = Point(w, 3);
-        const int steps = std::max(1, static_cast<int>(std::lround(Number(w, 5) / GameApp::kFrameSeconds)));
+        const eng::Vec2 a = Point(words, 1);
+        const eng::Vec2 b = Point(words, 3);
+        const int steps = std::max(1, static_cast<int>(std::lround(Number(words, 5) / GameApp::kFrameSeconds)));
         input.QueueFingerDown(0, a);
         Frames(1);
         for (int i = 1; i <= steps; ++i) {
@@ -177,43 +177,43 @@ bool Harness::Execute(const std::vector<std::string>& w) {
         Frames(1);
     } else if (cmd == "touch") {
         need(4);
-        const int finger = static_cast<int>(Number(w, 1));
-        const eng::Vec2 p = Point(w, 3);
-        if (w[2] == "down") input.QueueFingerDown(finger, p);
-        else if (w[2] == "move") input.QueueFingerMove(finger, p);
-        else if (w[2] == "up") input.QueueFingerUp(finger, p);
+        const int finger = static_cast<int>(Number(words, 1));
+        const eng::Vec2 p = Point(words, 3);
+        if (words[2] == "down") input.QueueFingerDown(finger, p);
+        else if (words[2] == "move") input.QueueFingerMove(finger, p);
+        else if (words[2] == "up") input.QueueFingerUp(finger, p);
         else throw ScriptError{"touch expects down, move or up"};
         Frames(1);
     } else if (cmd == "wheel") {
         if (argc != 1 && argc != 3) throw ScriptError{"wheel takes STEPS [X Y]"};
-        if (argc == 3) input.QueueMouseMove(Point(w, 2));
-        input.QueueScroll(Number(w, 1));
+        if (argc == 3) input.QueueMouseMove(Point(words, 2));
+        input.QueueScroll(Number(words, 1));
         Frames(1);
     } else if (cmd == "key") {
         need(1);
         static const std::pair<const char*, eng::Key> keys[] = {
             {"back", eng::Key::Back}, {"left", eng::Key::Left}, {"right", eng::Key::Right},
             {"up", eng::Key::Up},     {"down", eng::Key::Down}, {"f11", eng::Key::Fullscreen}};
-        const auto* k = std::find_if(std::begin(keys), std::end(keys), [&](const auto& p) { return w[1] == p.first; });
-        if (k == std::end(keys)) throw ScriptError{"unknown key '" + w[1] + "'"};
+        const auto* k = std::find_if(std::begin(keys), std::end(keys), [&](const auto& p) { return words[1] == p.first; });
+        if (k == std::end(keys)) throw ScriptError{"unknown key '" + words[1] + "'"};
         input.QueueKey(k->second, true);
         Frames(1);
         input.QueueKey(k->second, false);
         Frames(1);
     } else if (cmd == "button") {
         if (argc != 1 && argc != 2) throw ScriptError{"button takes NAME [ARG]"};
-        PressButton(w[1], argc == 2 ? w[2] : "");
+        PressButton(words[1], argc == 2 ? words[2] : "");
     } else if (cmd == "reward") {
         need(4);
-        const int coins = static_cast<int>(Number(w, 1));
-        const int exp = static_cast<int>(Number(w, 2));
-        const eng::Vec2 at{Number(w, 3), Number(w, 4)};
+        const int coins = static_cast<int>(Number(words, 1));
+        const int exp = static_cast<int>(Number(words, 2));
+        const eng::Vec2 at{Number(words, 3), Number(words, 4)};
         if (ManagerTool::ins) ManagerTool::ins->RegisterExperienceCoin(coins, exp, {at.x, at.y, 0.f});
         Frames(1);
     } else if (cmd == "screenshot") {
         need(1);
         Frames(1);
-        if (!app_.Screenshot(w[1])) throw ScriptError{"cannot write screenshot " + w[1]};
+        if (!app_.Screenshot(words[1])) throw ScriptError{"cannot write screenshot " + words[1]};
     } else if (cmd == "quit") {
         app_.Store().Commit();
         return false;
@@ -223,7 +223,7 @@ bool Harness::Execute(const std::vector<std::string>& w) {
         _exit(0);
     } else if (cmd == "dump") {
         if (argc > 2) throw ScriptError{"dump takes [SECTION [ARG]]"};
-        std::cout << Dump(argc >= 1 ? w[1] : "", argc == 2 ? w[2] : "").dump() << std::endl;
+        std::cout << Dump(argc >= 1 ? words[1] : "", argc == 2 ? words[2] : "").dump() << std::endl;
         Frames(1);
     } else {
         throw ScriptError{"unknown command '" + cmd + "'"};

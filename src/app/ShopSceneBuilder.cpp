@@ -98,7 +98,7 @@ std::function<void()> Call(F f) {
     };
 }
 
-void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
+void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& manager) {
     UiFactory ui(engine);
     eng::SceneObject* hud = ui.Canvas("ShopHUD", shop.At("canvasOrder").Int("hud"));
 
@@ -107,20 +107,20 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
     ui.Image(&open->Object(), "ShopIcon", "icon_market",
              UiFactory::Centered(shop.Ui("ButtonOpenShop").size * 0.7f))
         ->preserveAspect = true;
-    m.ShopButton = open->Object().MakeRef();
+    manager.ShopButton = open->Object().MakeRef();
 
     auto* mode = ui.Button(hud, "ButtonDelete", "btn_round", shop.Ui("ButtonDelete"),
                            Call([](ManagerShop& s) { s.ButtonDelete(); }));
-    auto* modeFace = ui.Image(&mode->Object(), "DeleteButtonImage", m.sprButtonCar,
+    auto* modeFace = ui.Image(&mode->Object(), "DeleteButtonImage", manager.sprButtonCar,
                               UiFactory::Centered(shop.Ui("ButtonDelete").size * 0.66f));
     modeFace->preserveAspect = true;
-    m.DeleteButtonImage = RefOf(modeFace);
+    manager.DeleteButtonImage = RefOf(modeFace);
 
     auto* slot = ui.Image(hud, "ItemBuy", "slot", shop.Ui("ItemBuy"));
     auto* item =
         ui.Image(&slot->Object(), "ItemBuyImage", "", UiFactory::Centered(shop.Ui("ItemBuy").size * 0.75f));
     item->preserveAspect = true;
-    m.ItemBuyImage = RefOf(item);
+    manager.ItemBuyImage = RefOf(item);
 
     // The hint: a hand over the mode button, shown while the animator runs.
     const UiRectSpec handSpec = shop.Ui("HintHand");
@@ -136,7 +136,7 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
     guideHand->swing = SceneLayout::Vec(shop.At("hint").At("swing"));
     guideHand->rate = shop.At("hint").Float("rate");
     hand->Object().SetActive(false);
-    m.AniGuide = RefOf(animator);
+    manager.AniGuide = RefOf(animator);
 
     // Coin packs are not sold yet: the control exists for its binding but stays hidden.
     auto* iap = ui.Button(hud, "ButtonOpenIAP", "btn_round", shop.Ui("ButtonOpenIAP"),
@@ -172,20 +172,20 @@ void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* cont
 }
 
 void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& catalogs, bool vi,
-                 ManagerShop& m) {
+                 ManagerShop& manager) {
     UiFactory ui(engine);
     eng::SceneObject* market = ui.ModalCanvas("Market", shop.At("canvasOrder").Int("market"));
     auto* panel = ui.Image(market, "MarketPanel", "market_panel", shop.Ui("MarketPanel"));
     eng::SceneObject* p = &panel->Object();
-    m.TitleShopText =
+    manager.TitleShopText =
         RefOf(Outlined(ui.Text(p, "TitleShopText", "", 44.f, true, shop.Ui("MarketTitle"), kCream), 3.f));
     ui.Button(p, "ButtonCloseShop", "btn_close", shop.Ui("ButtonCloseShop"),
               Call([](ManagerShop& s) { s.ButtonCloseShop(); }));
 
     const auto tabs = shop.At("tabs");
     if (tabs.Size() < 1 || tabs.Size() > kKindDecoration) tabs.Fail("needs 1 to 4 tabs: tab n sells kind n");
-    const std::string on = shop.At("tabSprites").String("selected");
-    const std::string off = shop.At("tabSprites").String("unselected");
+    const std::string selectedTab = shop.At("tabSprites").String("selected");
+    const std::string unselectedTab = shop.At("tabSprites").String("unselected");
     const float step = shop.Root().Float("tabStep");
     const auto grid = shop.At("grid");
     for (std::size_t t = 0; t < tabs.Size(); ++t) {
@@ -193,14 +193,14 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         const auto tab = tabs.At(t);
         UiRectSpec spec = shop.Ui("Tab");
         spec.position.x += step * static_cast<float>(t);
-        auto* button = ui.Button(p, "ButtonKind#" + std::to_string(n), off, spec,
+        auto* button = ui.Button(p, "ButtonKind#" + std::to_string(n), unselectedTab, spec,
                                  Call([n](ManagerShop& s) { s.ButtonKind(n); }));
         Outlined(ui.Text(&button->Object(), "KindLabel", Label(tab.At("label"), vi), 28.f, true,
                          UiFactory::Centered(spec.size), kCream),
                  2.f);
-        m.KindButtonImage.push_back(RefOf(button->GetComponent<eng::UIImage>()));
-        m.KindButtonSpriteBlack.push_back(off);
-        m.KindButtonSpriteSelect.push_back(on);
+        manager.KindButtonImage.push_back(RefOf(button->GetComponent<eng::UIImage>()));
+        manager.KindButtonSpriteBlack.push_back(unselectedTab);
+        manager.KindButtonSpriteSelect.push_back(selectedTab);
 
         eng::SceneObject* content = ui.Rect(p, "Kind" + std::to_string(n), shop.Ui("TabContent"));
         auto* layoutGrid = content->AddComponent<eng::UIGrid>();
@@ -208,29 +208,29 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         layoutGrid->spacing = SceneLayout::Vec(grid.At("spacing"));
         layoutGrid->columns = grid.At("columns").IntInRange(1, 20);
         BuildEntries(ui, shop, content, EntryNames(catalogs, tab.At("entries"), n),
-                     m.entriesByKind[static_cast<std::size_t>(n)]);
+                     manager.entriesByKind[static_cast<std::size_t>(n)]);
         layoutGrid->Arrange();
-        m.Kind.push_back(content->MakeRef());
+        manager.Kind.push_back(content->MakeRef());
     }
     market->SetActive(false);
-    m.Shop = market->MakeRef();
+    manager.Shop = market->MakeRef();
 }
 
-void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& m) {
+void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& manager) {
     UiFactory ui(engine);
     eng::SceneObject* dialog = ui.ModalCanvas("BuyFood", shop.At("canvasOrder").Int("food"));
     auto* panel = ui.Image(dialog, "FoodPanel", "dialog_panel", shop.Ui("FoodPanel"));
     eng::SceneObject* p = &panel->Object();
-    m.NameFoodsText = RefOf(ui.Text(p, "NameFoodsText", "", 36.f, true, shop.Ui("FoodName"), kBrown));
+    manager.NameFoodsText = RefOf(ui.Text(p, "NameFoodsText", "", 36.f, true, shop.Ui("FoodName"), kBrown));
     auto* icon = ui.Image(p, "ItemFoodsImage", "", shop.Ui("FoodIcon"));
     icon->preserveAspect = true;
-    m.ItemFoodsImage = RefOf(icon);
+    manager.ItemFoodsImage = RefOf(icon);
     auto* minus = ui.Button(p, "ButtonMinusFoods", "btn_round", shop.Ui("ButtonMinusFoods"),
                             Call([](ManagerShop& s) { s.ButtonMinusFoods(); }));
     Outlined(ui.Text(&minus->Object(), "MinusLabel", "-", 48.f, true,
                      UiFactory::Centered(shop.Ui("ButtonMinusFoods").size), kCream),
              2.f);
-    m.AmountFoodsBuyText =
+    manager.AmountFoodsBuyText =
         RefOf(ui.Text(p, "AmountFoodsBuyText", "1", 44.f, true, shop.Ui("FoodAmount"), kBrown));
     auto* plus = ui.Button(p, "ButtonAddFoods", "btn_round", shop.Ui("ButtonAddFoods"),
                            Call([](ManagerShop& s) { s.ButtonAddFoods(); }));
@@ -238,21 +238,21 @@ void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& 
              UiFactory::Centered(shop.Ui("ButtonAddFoods").size * 0.6f))
         ->preserveAspect = true;
     ui.Image(p, "FoodCoinIcon", "hud_coin", shop.Ui("FoodCoinIcon"))->preserveAspect = true;
-    m.CoinBuyFoodsText = RefOf(ui.Text(p, "CoinBuyFoodsText", "", 36.f, true, shop.Ui("FoodCoin"), kBrown));
+    manager.CoinBuyFoodsText = RefOf(ui.Text(p, "CoinBuyFoodsText", "", 36.f, true, shop.Ui("FoodCoin"), kBrown));
     auto* back = ui.Button(p, "ButtonDisAgreeBuyFoods", "btn_red", shop.Ui("ButtonDisAgreeBuyFoods"),
                            Call([](ManagerShop& s) { s.ButtonDisAgreeBuyFoods(); }));
-    m.ButtonDeagreeText =
+    manager.ButtonDeagreeText =
         RefOf(Outlined(ui.Text(&back->Object(), "ButtonDeagreeText", "", 30.f, true,
                                UiFactory::Centered(shop.Ui("ButtonDisAgreeBuyFoods").size), kCream),
                        2.f));
     auto* agree = ui.Button(p, "ButtonAgreeBuyFoods", "btn_green", shop.Ui("ButtonAgreeBuyFoods"),
                             Call([](ManagerShop& s) { s.ButtonAgreeBuyFoods(); }));
-    m.ButtonAgreeText =
+    manager.ButtonAgreeText =
         RefOf(Outlined(ui.Text(&agree->Object(), "ButtonAgreeText", "", 30.f, true,
                                UiFactory::Centered(shop.Ui("ButtonAgreeBuyFoods").size), kCream),
                        2.f));
     dialog->SetActive(false);
-    m.BuyFood = dialog->MakeRef();
+    manager.BuyFood = dialog->MakeRef();
 }
 
 }  // namespace
@@ -287,20 +287,20 @@ void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     plat::DeviceServices* device = engine.Service<plat::DeviceServices>();
     const bool vi = device && device->SystemLanguageIsVietnamese();
 
-    auto* m = engine.NewObject("ManagerShop")->AddComponent<ManagerShop>();
+    auto* manager = engine.NewObject("ManagerShop")->AddComponent<ManagerShop>();
     for (const auto& name : EntryNames(*catalogs, shop.At("fieldEntries"), kKindField)) {
         DetailProduct e;
         e.Name = name;
-        m->ProField.push_back(e);
+        manager->ProField.push_back(e);
     }
     for (const auto& name : EntryNames(*catalogs, shop.At("seedEntries"), kKindSeed)) {
         DetailSeeds e;
         e.Name = name;
-        m->ProSeeds.push_back(e);
+        manager->ProSeeds.push_back(e);
     }
-    BuildHud(engine, shop, *m);
-    BuildMarket(engine, shop, *catalogs, vi, *m);
-    BuildFoodDialog(engine, shop, *m);
+    BuildHud(engine, shop, *manager);
+    BuildMarket(engine, shop, *catalogs, vi, *manager);
+    BuildFoodDialog(engine, shop, *manager);
 }
 
 }  // namespace farm

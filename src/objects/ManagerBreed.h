@@ -20,9 +20,9 @@ class ManagerBreed : public ObjectRegistry {
     /// Animal places whose keys a pen owns at most; the catalog's pens hold 1 to 10 animals.
     static constexpr int maxPlaces = 10;
     /// Serials issued so far, per kind.
-    const std::vector<int>& numberBreedNow = now_;
+    const std::vector<int>& numberBreedNow = issued_;
     /// Freed serials waiting for reuse, per kind.
-    const std::vector<int>& numberBreedDel = del_;
+    const std::vector<int>& numberBreedDel = freedCount_;
     /// Scene parent of each kind's pens.
     std::vector<eng::Ref<eng::SceneObject>>& parentBreed = parents;
 

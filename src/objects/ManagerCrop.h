@@ -18,9 +18,9 @@ class ManagerCrop : public ObjectRegistry {
     /// Number of crop field kinds.
     static constexpr int numberField = 1;
     /// Serials issued so far, per kind.
-    const std::vector<int>& numberFieldNow = now_;
+    const std::vector<int>& numberFieldNow = issued_;
     /// Freed serials waiting for reuse, per kind.
-    const std::vector<int>& numberFieldDel = del_;
+    const std::vector<int>& numberFieldDel = freedCount_;
 
     ManagerCrop() : ObjectRegistry("Field", numberField) {}
 

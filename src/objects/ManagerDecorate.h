@@ -18,9 +18,9 @@ class ManagerDecorate : public ObjectRegistry {
     /// Number of decoration kinds.
     static constexpr int numberDCR = 17;
     /// Serials issued so far, per kind.
-    const std::vector<int>& numberDCRNow = now_;
+    const std::vector<int>& numberDCRNow = issued_;
     /// Freed serials waiting for reuse, per kind.
-    const std::vector<int>& numberDCRDel = del_;
+    const std::vector<int>& numberDCRDel = freedCount_;
     /// Scene parent of each kind's decorations.
     std::vector<eng::Ref<eng::SceneObject>>& parentDRC = parents;
 

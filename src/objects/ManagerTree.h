@@ -18,9 +18,9 @@ class ManagerTree : public ObjectRegistry {
     /// Number of tree kinds.
     static constexpr int numberTree = 11;
     /// Serials issued so far, per kind.
-    const std::vector<int>& numberTreeNow = now_;
+    const std::vector<int>& numberTreeNow = issued_;
     /// Freed serials waiting for reuse, per kind.
-    const std::vector<int>& numberTreeDel = del_;
+    const std::vector<int>& numberTreeDel = freedCount_;
     /// Scene parent of each kind's trees.
     std::vector<eng::Ref<eng::SceneObject>>& parentTree = parents;
 

@@ -26,16 +26,17 @@ bool ParseSerial(const std::string& rest, int& out) {
     return true;
 }
 
-std::size_t U(int i) {
+/// A kind, serial or list position as a container index.
+std::size_t Index(int i) {
     return static_cast<std::size_t>(i);
 }
 
 }  // namespace
 
 void ObjectRegistry::Restore() {
-    now_.assign(U(kinds_), 0);
-    del_.assign(U(kinds_), 0);
-    freed_.assign(U(kinds_), {});
+    issued_.assign(Index(kinds_), 0);
+    freedCount_.assign(Index(kinds_), 0);
+    freed_.assign(Index(kinds_), {});
     InitData();
 }
 
@@ -45,28 +46,28 @@ void ObjectRegistry::InitData() {
         for (int k = 0; k < kinds_; ++k) {
             store.SetInt(SaveKeys::NumberNow(family_, k), 0);
             store.SetInt(SaveKeys::NumberDel(family_, k), 0);
-            freed_[U(k)].clear();
+            freed_[Index(k)].clear();
         }
         return;
     }
     for (int k = 0; k < kinds_; ++k) {
-        now_[U(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
-        int d = store.GetInt(SaveKeys::NumberDel(family_, k));
-        if (d < 0) {
-            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(d) + "; using 0");
-            d = 0;
+        issued_[Index(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
+        int freedCount = store.GetInt(SaveKeys::NumberDel(family_, k));
+        if (freedCount < 0) {
+            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(freedCount) + "; using 0");
+            freedCount = 0;
             store.SetInt(SaveKeys::NumberDel(family_, k), 0);
         }
-        if (d > now_[U(k)]) {
+        if (freedCount > issued_[Index(k)]) {
             // Every freed serial is below the issued count, so a longer list is damage (and could be huge).
-            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(d) + ", above the " +
-                           std::to_string(std::max(now_[U(k)], 0)) + " serials issued");
-            d = std::max(now_[U(k)], 0);
-            store.SetInt(SaveKeys::NumberDel(family_, k), d);
+            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(freedCount) + ", above the " +
+                           std::to_string(std::max(issued_[Index(k)], 0)) + " serials issued");
+            freedCount = std::max(issued_[Index(k)], 0);
+            store.SetInt(SaveKeys::NumberDel(family_, k), freedCount);
         }
-        del_[U(k)] = d;
-        freed_[U(k)].assign(U(d), 0);
-        for (int j = 0; j < d; ++j) freed_[U(k)][U(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
+        freedCount_[Index(k)] = freedCount;
+        freed_[Index(k)].assign(Index(freedCount), 0);
+        for (int j = 0; j < freedCount; ++j) freed_[Index(k)][Index(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
     }
     // One object per key text: a pair that an older game let collide is re-created once.
     std::set<std::string> seen;
@@ -99,7 +100,7 @@ std::vector<int> ObjectRegistry::SavedSerials(const std::vector<std::string>& so
             !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const int serial = std::stoi(rest);
-        if (serial < now_[U(k)])
+        if (serial < issued_[Index(k)])
             serials.push_back(serial);
     }
     std::sort(serials.begin(), serials.end());
@@ -115,8 +116,8 @@ bool ObjectRegistry::KindKnown(int k, const char* what) {
 }
 
 eng::SceneObject* ObjectRegistry::ParentOf(int k) {
-    if (U(k) < parents.size() && parents[U(k)])
-        return parents[U(k)].get();
+    if (Index(k) < parents.size() && parents[Index(k)])
+        return parents[Index(k)].get();
     return &Object();
 }
 
@@ -139,12 +140,12 @@ eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
 
 bool ObjectRegistry::SerialCollides(int k, int s) const {
     const std::string text = std::to_string(k) + std::to_string(s);
-    for (int k2 = 0; k2 < kinds_; ++k2) {
-        const std::string head = std::to_string(k2);
-        if (k2 == k || text.rfind(head, 0) != 0)
+    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
+        const std::string head = std::to_string(otherKind);
+        if (otherKind == k || text.rfind(head, 0) != 0)
             continue;
-        int s2 = 0;
-        if (ParseSerial(text.substr(head.size()), s2) && s2 < now_[U(k2)])
+        int otherSerial = 0;
+        if (ParseSerial(text.substr(head.size()), otherSerial) && otherSerial < issued_[Index(otherKind)])
             return true;
     }
     return false;
@@ -152,10 +153,10 @@ bool ObjectRegistry::SerialCollides(int k, int s) const {
 
 bool ObjectRegistry::TextShared(int k, int s) const {
     const std::string text = std::to_string(k) + std::to_string(s);
-    for (int k2 = 0; k2 < kinds_; ++k2) {
-        const std::string head = std::to_string(k2);
-        int s2 = 0;
-        if (k2 != k && text.rfind(head, 0) == 0 && ParseSerial(text.substr(head.size()), s2))
+    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
+        const std::string head = std::to_string(otherKind);
+        int otherSerial = 0;
+        if (otherKind != k && text.rfind(head, 0) == 0 && ParseSerial(text.substr(head.size()), otherSerial))
             return true;
     }
     return false;
@@ -178,12 +179,12 @@ bool ObjectRegistry::OwnsKeyText(int k, int s) {
 
 bool ObjectRegistry::PositionCollides(int k, int j) const {
     const std::string text = std::to_string(k) + std::to_string(j);
-    for (int k2 = 0; k2 < kinds_; ++k2) {
-        const std::string head = std::to_string(k2);
-        if (k2 == k || text.rfind(head, 0) != 0)
+    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
+        const std::string head = std::to_string(otherKind);
+        if (otherKind == k || text.rfind(head, 0) != 0)
             continue;
-        int j2 = 0;
-        if (ParseSerial(text.substr(head.size()), j2) && j2 < del_[U(k2)])
+        int otherPosition = 0;
+        if (ParseSerial(text.substr(head.size()), otherPosition) && otherPosition < freedCount_[Index(otherKind)])
             return true;
     }
     return false;
@@ -191,15 +192,15 @@ bool ObjectRegistry::PositionCollides(int k, int j) const {
 
 int ObjectRegistry::TakeSerial(int k) {
     auto& store = Store(*this);
-    auto& list = freed_[U(k)];
-    while (del_[U(k)] > 0) {
-        const int d = del_[U(k)];
+    auto& list = freed_[Index(k)];
+    while (freedCount_[Index(k)] > 0) {
+        const int freedCount = freedCount_[Index(k)];
         const int s = list.empty() ? -1 : list.back();
-        del_[U(k)] = d - 1;
-        store.SetInt(SaveKeys::NumberDel(family_, k), d - 1);
+        freedCount_[Index(k)] = freedCount - 1;
+        store.SetInt(SaveKeys::NumberDel(family_, k), freedCount - 1);
         list = ManagerGame::MinusElement(list);
         // The freed serial is only trusted when nothing still lives under its keys.
-        if (s >= 0 && s < now_[U(k)] && !store.HasKey(SaveKeys::Status(family_, k, s)) &&
+        if (s >= 0 && s < issued_[Index(k)] && !store.HasKey(SaveKeys::Status(family_, k, s)) &&
             !SerialCollides(k, s)) {
             removals_.erase({k, s});  // a record of its earlier object can no longer be put back
             if (logsReuse_)
@@ -207,11 +208,11 @@ int ObjectRegistry::TakeSerial(int k) {
             return s;
         }
         Log(*this,
-            SaveKeys::IdDelete(family_, k, d - 1) + " = " + std::to_string(s) + " cannot be reused; dropped");
+            SaveKeys::IdDelete(family_, k, freedCount - 1) + " = " + std::to_string(s) + " cannot be reused; dropped");
     }
-    int s = std::max(0, now_[U(k)]);  // a damaged negative count must not give "-1" keys
+    int s = std::max(0, issued_[Index(k)]);  // a damaged negative count must not give "-1" keys
     while (SerialCollides(k, s) || store.HasKey(SaveKeys::Status(family_, k, s))) ++s;
-    now_[U(k)] = s + 1;
+    issued_[Index(k)] = s + 1;
     store.SetInt(SaveKeys::NumberNow(family_, k), s + 1);
     return s;
 }
@@ -221,9 +222,9 @@ void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {
         GetEngine().Destroy(review);
     if (!KindKnown(k, "new object"))
         return;
-    if (del_[U(k)] < 0) {
+    if (freedCount_[Index(k)] < 0) {
         Log(*this, SaveKeys::NumberDel(family_, k) + " is negative; using 0");
-        del_[U(k)] = 0;
+        freedCount_[Index(k)] = 0;
         Store(*this).SetInt(SaveKeys::NumberDel(family_, k), 0);
     }
     const std::string name = TemplateOf(k);
@@ -247,26 +248,26 @@ std::vector<std::string> ObjectRegistry::KeysOf(int k, int s) const {
 }
 
 void ObjectRegistry::FreeSerial(int k, int s) {
-    const auto& list = freed_[U(k)];
+    const auto& list = freed_[Index(k)];
     if (std::find(list.begin(), list.end(), s) != list.end()) {
         // Listing it twice would hand the serial to two objects.
         Log(*this, family_ + " kind " + std::to_string(k) + " serial " + std::to_string(s) +
                        " is already freed; not listed again");
         return;
     }
-    const int d = del_[U(k)];
-    if (PositionCollides(k, d)) {
+    const int freedCount = freedCount_[Index(k)];
+    if (PositionCollides(k, freedCount)) {
         // Writing this position would overwrite another kind's list entry: the serial is retired instead.
-        Log(*this, SaveKeys::IdDelete(family_, k, d) + " is another kind's list entry; serial " +
+        Log(*this, SaveKeys::IdDelete(family_, k, freedCount) + " is another kind's list entry; serial " +
                        std::to_string(s) + " retired");
         return;
     }
     auto& store = Store(*this);
-    freed_[U(k)] = ManagerGame::AddElement(list);
-    freed_[U(k)][U(d)] = s;
-    store.SetInt(SaveKeys::IdDelete(family_, k, d), s);
-    del_[U(k)] = d + 1;
-    store.SetInt(SaveKeys::NumberDel(family_, k), d + 1);
+    freed_[Index(k)] = ManagerGame::AddElement(list);
+    freed_[Index(k)][Index(freedCount)] = s;
+    store.SetInt(SaveKeys::IdDelete(family_, k, freedCount), s);
+    freedCount_[Index(k)] = freedCount + 1;
+    store.SetInt(SaveKeys::NumberDel(family_, k), freedCount + 1);
 }
 
 RemovedObject ObjectRegistry::Remove(int k, int s, eng::SceneObject* object) {
@@ -293,13 +294,13 @@ RemovedObject ObjectRegistry::Remove(int k, int s, eng::SceneObject* object) {
 }
 
 bool ObjectRegistry::UnfreeSerial(int k, int s) {
-    auto& list = freed_[U(k)];
+    auto& list = freed_[Index(k)];
     const auto at = std::find(list.rbegin(), list.rend(), s);
     if (at == list.rend())
         return true;  // retired at its removal, or dropped as unusable since: free, but not listed
     const int from = static_cast<int>(list.rend() - at) - 1;
-    const int d = del_[U(k)];
-    for (int j = from; j < d - 1; ++j)
+    const int freedCount = freedCount_[Index(k)];
+    for (int j = from; j < freedCount - 1; ++j)
         if (PositionCollides(k, j)) {
             Log(*this, SaveKeys::IdDelete(family_, k, j) + " is another kind's list entry; serial " +
                            std::to_string(s) + " not taken back");
@@ -307,13 +308,13 @@ bool ObjectRegistry::UnfreeSerial(int k, int s) {
         }
     // The later entries move down one place; the last key is left in place, as a reuse leaves it.
     auto& store = Store(*this);
-    for (int j = from; j < d - 1; ++j) {
-        list[U(j)] = list[U(j + 1)];
-        store.SetInt(SaveKeys::IdDelete(family_, k, j), list[U(j)]);
+    for (int j = from; j < freedCount - 1; ++j) {
+        list[Index(j)] = list[Index(j + 1)];
+        store.SetInt(SaveKeys::IdDelete(family_, k, j), list[Index(j)]);
     }
     list = ManagerGame::MinusElement(list);
-    del_[U(k)] = d - 1;
-    store.SetInt(SaveKeys::NumberDel(family_, k), d - 1);
+    freedCount_[Index(k)] = freedCount - 1;
+    store.SetInt(SaveKeys::NumberDel(family_, k), freedCount - 1);
     return true;
 }
 

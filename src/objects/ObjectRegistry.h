@@ -53,9 +53,9 @@ class ObjectRegistry : public eng::Component {
     std::vector<std::string> KeysOf(int k, int s) const;
 
     /// Serials issued so far, per kind.
-    const std::vector<int>& NumberNow() const { return now_; }
+    const std::vector<int>& NumberNow() const { return issued_; }
     /// Freed serials waiting, per kind.
-    const std::vector<int>& NumberDel() const { return del_; }
+    const std::vector<int>& NumberDel() const { return freedCount_; }
     /// The freed serials of kind k, oldest first.
     const std::vector<int>& Freed(int k) const { return freed_.at(static_cast<std::size_t>(k)); }
     /// The key family: "Field", "Tree", "Breed" or "DCR".
@@ -80,8 +80,8 @@ class ObjectRegistry : public eng::Component {
 
     /// Writes each reused serial to the log (pens do).
     bool logsReuse_ = false;
-    std::vector<int> now_;
-    std::vector<int> del_;
+    std::vector<int> issued_;
+    std::vector<int> freedCount_;
     std::vector<std::vector<int>> freed_;
 
   private:
