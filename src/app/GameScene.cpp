@@ -139,7 +139,7 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
         if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
         if (ManagerEXP::ins) ManagerEXP::ins->ButtonConfirm();
     });
-    auto* confirmText = ui.Text(&confirm->Object(), "ContinuaText", "", 32.f, true, UiFactory::Centered(layout.Ui("ButtonConfirm").size), cream);
+    auto* confirmText = ui.Text(&confirm->Object(), "ContinueText", "", 32.f, true, UiFactory::Centered(layout.Ui("ButtonConfirm").size), cream);
     confirmText->outlineColor = brown;
     confirmText->outlineWidth = 2.5f;
     dialog->SetActive(false);
@@ -153,7 +153,7 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
     exp->LevelUpImage = RefOf(ribbon);
     exp->ContinuaImage = RefOf(confirm->GetComponent<eng::UIImage>());
     exp->LevelUpTitleText = RefOf(title);
-    exp->ContinuaText = RefOf(confirmText);
+    exp->ContinueText = RefOf(confirmText);
     exp->ContentNewItem = list->MakeRef();
     exp->rectTransform = RefOf(list->GetComponent<eng::UIRect>());
     exp->Decription = line->MakeRef();

@@ -44,7 +44,7 @@ void ManagerEXP::Restore() {
     if (LevelUpImage) LevelUpImage->sprite = LevelUpSprite[vi ? 0 : 1];
     if (ContinuaImage) ContinuaImage->sprite = ContinuaSprite[vi ? 0 : 1];
     if (LevelUpTitleText) LevelUpTitleText->text = Text(*this, "level_up.title");
-    if (ContinuaText) ContinuaText->text = Text(*this, "level_up.continue");
+    if (ContinueText) ContinueText->text = Text(*this, "level_up.continue");
     NewItemPrefabs = vi ? NewItemVNS : NewItemENG;
 }
 

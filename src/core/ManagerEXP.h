@@ -37,7 +37,7 @@ public:
     std::vector<std::string> ContinuaSprite{"btn_green", "btn_green"};
     /// Labels drawn over the title and confirm images (the art carries no text): [0] Vietnamese, [1] English.
     eng::Ref<eng::UIText> LevelUpTitleText;
-    eng::Ref<eng::UIText> ContinuaText;
+    eng::Ref<eng::UIText> ContinueText;
     std::vector<int> experienceLevel;
 
     void Register() override;

@@ -78,8 +78,8 @@ Color HeadlessBackend::ReadPixel(int x, int y) {
     const SDL_Rect r{x, y, 1, 1};
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
         return {0.f, 0.f, 0.f, 0.f};
-    auto ch = [pixel](int shift) { return static_cast<float>((pixel >> shift) & 0xffu) / 255.f; };
-    return {ch(16), ch(8), ch(0), ch(24)};
+    auto channel = [pixel](int shift) { return static_cast<float>((pixel >> shift) & 0xffu) / 255.f; };
+    return {channel(16), channel(8), channel(0), channel(24)};
 }
 
 }  // namespace eng

@@ -12,13 +12,13 @@ SortKey ParticleBurst::Key() const {
 }
 
 float ParticleBurst::NextUnit() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
+    randomState_ = randomState_ * 1664525u + 1013904223u;
+    return static_cast<float>(randomState_ >> 8) / static_cast<float>(1u << 24);
 }
 
 void ParticleBurst::Play() {
     if (!seeded_) {
-        state_ = seed;
+        randomState_ = seed;
         seeded_ = true;
     }
     particles_.clear();

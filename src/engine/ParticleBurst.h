@@ -58,7 +58,7 @@ class ParticleBurst : public Component {
     };
     float NextUnit();  // 0..1 from the burst's own LCG
     std::vector<Particle> particles_;
-    std::uint32_t state_ = 0;
+    std::uint32_t randomState_ = 0;
     bool seeded_ = false;
 };
 

@@ -121,9 +121,9 @@ void AdService::Deliver(const Pending& pending) {
         case Event::FailedToLoad: {
             if (pending.generation != slot.generation)
                 return;
-            auto& own = interstitial ? onInterstitialFailedToLoad : onRewardedFailedToLoad;
-            if (own)
-                own(pending.message);
+            auto& failureHandler = interstitial ? onInterstitialFailedToLoad : onRewardedFailedToLoad;
+            if (failureHandler)
+                failureHandler(pending.message);
             if (onFailedToLoad)
                 onFailedToLoad(pending.message);
             return;
@@ -132,9 +132,9 @@ void AdService::Deliver(const Pending& pending) {
             Call(interstitial ? onInterstitialOpened : onRewardedOpening);
             return;
         case Event::FailedToShow: {
-            auto& own = interstitial ? onInterstitialFailedToShow : onRewardedFailedToShow;
-            if (own)
-                own(pending.message);
+            auto& failureHandler = interstitial ? onInterstitialFailedToShow : onRewardedFailedToShow;
+            if (failureHandler)
+                failureHandler(pending.message);
             return;
         }
         case Event::Earned:
