@@ -8,6 +8,7 @@
 #include "app/GameScene.h"
 #include "app/Harness.h"
 #include "core/CatalogLoader.h"
+#include "core/SaveMigrations.h"
 #include "engine/AudioSystem.h"
 #include "objects/CountdownClock.h"
 #include "engine/HeadlessBackend.h"
@@ -19,6 +20,7 @@
 #include "platform/PurchaseService.h"
 #include "platform/SaveStore.h"
 #include "platform/SaveStoreError.h"
+#include "platform/SaveStoreTooNewError.h"
 #include "platform/ScriptedDeviceServices.h"
 #include "platform/SystemDeviceServices.h"
 #include "shell/SoundBank.h"
@@ -52,7 +54,17 @@ int GameApp::Start() {
 
     const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
     try {
-        store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder));
+        store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder), SaveMigrations::Format());
+    } catch (const plat::SaveStoreTooNewError& e) {
+        std::cerr
+            << "Farmhold cannot open the saved game: " << e.what() << "\n"
+            << (PlayerSpeaksVietnamese()
+                    ? "Trang trại này được lưu bằng một phiên bản Farmhold mới hơn. Hãy cập nhật trò chơi "
+                      "để chơi tiếp; tệp lưu vẫn được giữ nguyên."
+                    : "This farm was saved by a newer version of Farmhold. Update the game to keep "
+                      "playing it; the save file was left exactly as it was.")
+            << "\n";
+        return kSaveTooNew;
     } catch (const plat::SaveStoreError& e) {
         std::cerr << "Farmhold cannot open the saved game: " << e.what()
                   << "\nThe file was left exactly as it was; move it away to start a new farm.\n";
@@ -68,10 +80,7 @@ int GameApp::Start() {
                              : static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
                                                        std::chrono::system_clock::now().time_since_epoch())
                                                        .count()));
-        device->SetVietnamese(options_.lang.empty()
-                                  ? plat::SystemDeviceServices::LocaleIsVietnamese(
-                                        std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"))
-                                  : options_.lang == "vi");
+        device->SetVietnamese(PlayerSpeaksVietnamese());
         scripted_ = device.get();
         device_ = std::move(device);
     } else {
@@ -126,6 +135,13 @@ int GameApp::Start() {
     }
     store_->Commit();
     return kOk;
+}
+
+bool GameApp::PlayerSpeaksVietnamese() const {
+    if (!options_.lang.empty())
+        return options_.lang == "vi";
+    return plat::SystemDeviceServices::LocaleIsVietnamese(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                          std::getenv("LANG"));
 }
 
 void GameApp::OnBackground() { store_->Commit(); }
