@@ -9,6 +9,7 @@
 #include "app/Harness.h"
 #include "core/CatalogLoader.h"
 #include "core/SaveMigrations.h"
+#include "core/Services.h"
 #include "engine/AudioSystem.h"
 #include "objects/CountdownClock.h"
 #include "engine/HeadlessBackend.h"
@@ -52,18 +53,16 @@ int GameApp::Start() {
         return kDataError;
     }
 
+    // Made before the save opens, so that even a refused save is explained in the player's language.
+    engine_ = std::make_unique<eng::Engine>();
+    engine_->SetService(catalogs_.get());
+
     const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
     try {
         store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder), SaveMigrations::Format());
     } catch (const plat::SaveStoreTooNewError& e) {
-        std::cerr
-            << "Farmhold cannot open the saved game: " << e.what() << "\n"
-            << (PlayerSpeaksVietnamese()
-                    ? "Trang trại này được lưu bằng một phiên bản Farmhold mới hơn. Hãy cập nhật trò chơi "
-                      "để chơi tiếp; tệp lưu vẫn được giữ nguyên."
-                    : "This farm was saved by a newer version of Farmhold. Update the game to keep "
-                      "playing it; the save file was left exactly as it was.")
-            << "\n";
+        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
+                  << Text(*engine_, "save.newer_version", PlayerSpeaksVietnamese()) << "\n";
         return kSaveTooNew;
     } catch (const plat::SaveStoreError& e) {
         std::cerr << "Farmhold cannot open the saved game: " << e.what()
@@ -96,12 +95,10 @@ int GameApp::Start() {
     if (!eng::AudioSystem::Open()) device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();
 
-    engine_ = std::make_unique<eng::Engine>();
     engine_->SetService(store_.get());
     engine_->SetService(device_.get());
     engine_->SetService(ads_.get());
     engine_->SetService(purchases_.get());
-    engine_->SetService(catalogs_.get());
     engine_->SetService(sounds_.get());
     engine_->onCommit = [this] { store_->Commit(); };
 
