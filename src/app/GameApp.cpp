@@ -8,6 +8,8 @@
 #include "app/GameScene.h"
 #include "app/Harness.h"
 #include "core/CatalogLoader.h"
+#include "core/SaveMigrations.h"
+#include "core/Services.h"
 #include "engine/AudioSystem.h"
 #include "objects/CountdownClock.h"
 #include "engine/HeadlessBackend.h"
@@ -19,6 +21,7 @@
 #include "platform/PurchaseService.h"
 #include "platform/SaveStore.h"
 #include "platform/SaveStoreError.h"
+#include "platform/SaveStoreTooNewError.h"
 #include "platform/ScriptedDeviceServices.h"
 #include "platform/SystemDeviceServices.h"
 #include "shell/SoundBank.h"
@@ -50,9 +53,17 @@ int GameApp::Start() {
         return kDataError;
     }
 
+    // Made before the save opens, so that even a refused save is explained in the player's language.
+    engine_ = std::make_unique<eng::Engine>();
+    engine_->SetService(catalogs_.get());
+
     const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
     try {
-        store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder));
+        store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder), SaveMigrations::Format());
+    } catch (const plat::SaveStoreTooNewError& e) {
+        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
+                  << Text(*engine_, "save.newer_version", PlayerSpeaksVietnamese()) << "\n";
+        return kSaveTooNew;
     } catch (const plat::SaveStoreError& e) {
         std::cerr << "Farmhold cannot open the saved game: " << e.what()
                   << "\nThe file was left exactly as it was; move it away to start a new farm.\n";
@@ -68,10 +79,7 @@ int GameApp::Start() {
                              : static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
                                                        std::chrono::system_clock::now().time_since_epoch())
                                                        .count()));
-        device->SetVietnamese(options_.lang.empty()
-                                  ? plat::SystemDeviceServices::LocaleIsVietnamese(
-                                        std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"))
-                                  : options_.lang == "vi");
+        device->SetVietnamese(PlayerSpeaksVietnamese());
         scripted_ = device.get();
         device_ = std::move(device);
     } else {
@@ -87,12 +95,10 @@ int GameApp::Start() {
     if (!eng::AudioSystem::Open()) device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();
 
-    engine_ = std::make_unique<eng::Engine>();
     engine_->SetService(store_.get());
     engine_->SetService(device_.get());
     engine_->SetService(ads_.get());
     engine_->SetService(purchases_.get());
-    engine_->SetService(catalogs_.get());
     engine_->SetService(sounds_.get());
     engine_->onCommit = [this] { store_->Commit(); };
 
@@ -126,6 +132,13 @@ int GameApp::Start() {
     }
     store_->Commit();
     return kOk;
+}
+
+bool GameApp::PlayerSpeaksVietnamese() const {
+    if (!options_.lang.empty())
+        return options_.lang == "vi";
+    return plat::SystemDeviceServices::LocaleIsVietnamese(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                          std::getenv("LANG"));
 }
 
 void GameApp::OnBackground() { store_->Commit(); }

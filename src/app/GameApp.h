@@ -47,10 +47,21 @@ public:
     /// Whether the window was closed (scripted runs in a window stop then).
     bool WindowClosed() const { return windowClosed_; }
 
-    enum ExitCode { kOk = 0, kScriptError = 1, kUsage = 2, kDataError = 3, kSaveError = 4, kNoDisplay = 5 };
+    /// kSaveTooNew: the save was written in a newer format than this build reads; it is left untouched.
+    enum ExitCode {
+        kOk = 0,
+        kScriptError = 1,
+        kUsage = 2,
+        kDataError = 3,
+        kSaveError = 4,
+        kNoDisplay = 5,
+        kSaveTooNew = 6
+    };
 
 private:
     int Start();
+    /// The player's language before the device services exist: `--lang`, else the locale.
+    bool PlayerSpeaksVietnamese() const;
     int PlayLoop();
     void OnBackground();
     void OnForeground();

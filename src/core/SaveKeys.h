@@ -102,6 +102,9 @@ class SaveKeys {
     /// Epoch seconds of the last save (string, decimal seconds with three decimals).
     static std::string PendingBuildEpoch(int n) { return Join("PendingBuildEpoch", n); }
 
+    /// Format version of the whole save (int); missing in saves made before it existed, which are version 1.
+    static std::string SaveFormatVersion() { return "SaveFormatVersion"; }
+
     /// prefix followed by the decimal indices.
     static std::string Join(const std::string& prefix, int a) { return prefix + std::to_string(a); }
     static std::string Join(const std::string& prefix, int a, int b) {

@@ -93,6 +93,7 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"clock.harvest_crop", {}},
         {"clock.harvest_animal", {}},
         {"clock.hungry", {}},
+        {"save.newer_version", {}},
     };
     return keys;
 }

@@ -1,6 +1,8 @@
 #include "platform/SaveStore.h"
 
+#include "platform/SaveFormat.h"
 #include "platform/SaveStoreError.h"
+#include "platform/SaveStoreTooNewError.h"
 
 #include <sqlite3.h>
 
@@ -51,10 +53,47 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
+using Values = std::unordered_map<std::string, std::variant<int, float, std::string>>;
+
+// SQLite's URI for `path`, so that open parameters can follow.
+std::string FileUri(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    std::string uri = "file://";
+    for (unsigned char c : ec ? path : absolute.string()) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// How to read `path` without changing it or its side files. A plain read-only open of a WAL database
+// creates the -wal and -shm files when they are absent and rebuilds the -shm index when it is there.
+std::string ReadOnlyName(const std::string& path) {
+    std::error_code ec;
+    auto present = [&](const char* suffix) { return std::filesystem::exists(path + suffix, ec); };
+    const bool wal = present("-wal");
+    const bool shm = present("-shm");
+    // No other connection and nothing left to recover: the file alone is the whole database.
+    if (!wal && !shm && !present("-journal"))
+        return FileUri(path) + "?immutable=1";
+    // The index is read but never written; SQLite falls back to reading the -wal itself.
+    if (shm)
+        return FileUri(path) + "?readonly_shm=1";
+    return FileUri(path);
+}
+
 // The engine only reads here, so an unusable file is reported before anything could touch it.
 // Returns false when the file holds no tables at all (new, or created by a run that died at once).
-bool LoadExisting(const std::string& path,
-                  std::unordered_map<std::string, std::variant<int, float, std::string>>& out) {
+bool LoadExisting(const std::string& path, Values& out) {
     // SQLite's own open error says only "unable to open"; the system's reason is clearer.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -62,7 +101,8 @@ bool LoadExisting(const std::string& path,
     ::close(fd);
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc =
+        sqlite3_open_v2(ReadOnlyName(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
         throw SaveStoreError(path, ErrorText(raw));
@@ -153,6 +193,17 @@ void ExecOrThrow(sqlite3* db, const std::string& path, const char* sql) {
     }
 }
 
+// The save's format version: 1 when the key is missing, as in every save made before it existed.
+int StoredVersion(const Values& values, const std::string& key, const std::string& path) {
+    auto it = values.find(key);
+    if (it == values.end())
+        return 1;
+    const int* version = std::get_if<int>(&it->second);
+    if (!version || *version < 1)
+        throw SaveStoreError(path, "key '" + key + "' holds no format version (a whole number from 1)");
+    return *version;
+}
+
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv ("
     "key TEXT PRIMARY KEY NOT NULL, "
@@ -162,6 +213,14 @@ constexpr const char* kCreateTable =
 }  // namespace
 
 std::unique_ptr<SaveStore> SaveStore::Open(const std::string& path) {
+    return OpenFile(path, nullptr);
+}
+
+std::unique_ptr<SaveStore> SaveStore::Open(const std::string& path, const SaveFormat& format) {
+    return OpenFile(path, &format);
+}
+
+std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const SaveFormat* format) {
     namespace fs = std::filesystem;
     if (path.empty())
         throw SaveStoreError(path, "no path given");
@@ -173,11 +232,20 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::string& path) {
     bool exists = fs::exists(status);
 
     std::unordered_map<std::string, Value> values;
+    bool fresh = true;
     if (exists) {
         if (fs::is_directory(status))
             throw SaveStoreError(path, "it is a folder");
-        LoadExisting(path, values);
-    } else {
+        fresh = !LoadExisting(path, values);
+    }
+    // Decided before the file is opened for writing: the journal mode alone would change its header.
+    int version = 0;
+    if (format) {
+        version = fresh ? format->Current() : StoredVersion(values, format->VersionKey(), path);
+        if (version > format->Current())
+            throw SaveStoreTooNewError(path, version, format->Current());
+    }
+    if (!exists) {
         fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) {
             fs::create_directories(folder, ec);
@@ -200,6 +268,24 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::string& path) {
     ExecOrThrow(raw, path, kCreateTable);
 
     std::unique_ptr<SaveStore> store(new SaveStore(db.release(), path, std::move(values)));
+    if (format) {
+        try {
+            format->Upgrade(*store, version);
+        } catch (...) {
+            // Rolled back before the store closes, so none of the upgrade reaches the file.
+            store->Discard();
+            std::string why = "unknown error";
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                why = e.what();
+            } catch (...) {
+            }
+            throw SaveStoreError(path, "upgrading the save from format version " + std::to_string(version) +
+                                           " failed: " + why);
+        }
+        store->Commit();
+    }
     return store;
 }
 
@@ -418,6 +504,14 @@ void SaveStore::CommitNow(bool force) {
         return;
     }
     inTransaction_ = false;
+    pending_.clear();
+}
+
+void SaveStore::Discard() {
+    if (!sqlite3_get_autocommit(db_))
+        Step(rollback_);
+    inTransaction_ = false;
+    broken_ = false;
     pending_.clear();
 }
 

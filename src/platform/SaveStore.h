@@ -13,6 +13,8 @@ struct sqlite3_stmt;
 
 namespace plat {
 
+class SaveFormat;
+
 /// The persistent key-value store that holds the whole saved game.
 ///
 /// Reads are served from memory. Every change is written to the database at once, inside a
@@ -23,6 +25,12 @@ class SaveStore {
     /// Opens the save file at `path`, creating it and its folder when absent. An existing file that is
     /// not a readable save throws `SaveStoreError` and is never modified.
     static std::unique_ptr<SaveStore> Open(const std::string& path);
+    /// Opens the save as above, checked against `format` and brought up to it. A save newer than
+    /// `format.Current()` throws `SaveStoreTooNewError` before anything is written; one whose version
+    /// key is not a whole number from 1 throws `SaveStoreError`. An older save is upgraded and committed
+    /// in one transaction, a new one gets the current version. A failing upgrade step throws
+    /// `SaveStoreError` and leaves the save's keys as they were.
+    static std::unique_ptr<SaveStore> Open(const std::string& path, const SaveFormat& format);
     /// A store that lives only in memory (for tests); behaves like a file-backed one.
     static std::unique_ptr<SaveStore> InMemory();
 
@@ -69,6 +77,8 @@ class SaveStore {
     using Value = std::variant<int, float, std::string>;
 
     SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values);
+    static std::unique_ptr<SaveStore> OpenFile(const std::string& path, const SaveFormat* format);
+    void Discard();
     void Store(const std::string& key, Value value);
     void WriteThrough(const std::string& key);
     bool WriteRow(const std::string& key);

@@ -28,6 +28,7 @@ TEST(FoundationPlay, NewGameShowsItsStartAndSavesIt) {
         EXPECT_TRUE(s.contains(key)) << key;
     EXPECT_EQ(s["Coin"], 200);
     EXPECT_EQ(s["MaxExpereinceLevel"], 30);
+    EXPECT_EQ(s["SaveFormatVersion"], 1);
     EXPECT_GT(std::filesystem::file_size(dir.path() + "/shot.png"), 10000u);
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/save.db"));
 }
