@@ -130,8 +130,11 @@ void MainCamera::ApplyTouches(const eng::Input& input) {
 
     if (touches.size() == 1) {
         const eng::Vec2 p = touches[0].position;
+        // A finger that pressed a HUD image or a panel belongs to it: the map under it does not pan.
+        const eng::PressLayer layer = GetEngine().PressedLayer();
+        const bool overUi = layer == eng::PressLayer::Ui || layer == eng::PressLayer::Dialog;
         // The press point counts too, so the world point under the finger stays under it from the start.
-        if (!fresh && oldTouchPositions[0])
+        if (!fresh && oldTouchPositions[0] && !overUi)
             Pan(*oldTouchPositions[0] - p);
         oldTouchPositions[0] = p;
         oldTouchPositions[1].reset();

@@ -381,6 +381,7 @@ void Engine::DispatchPointer() {
     const PointerEvent e{first->position, ScreenToWorld(first->position), first->fingerId};
     const PressHit hit = HitTest(first->position);
     pressFinger_ = first->fingerId;
+    pressLayer_ = hit.layer;
     // The background target alone hears a press on the map, not the other components of its object.
     pressedBackground_ = hit.layer == PressLayer::Map;
     pressed_ = (hit.object && !pressedBackground_) ? hit.object->MakeRef() : Ref<SceneObject>();

@@ -126,6 +126,8 @@ public:
     PressHit HitTest(Vec2 pixels) const;
     /// The object the first touch currently presses, if any.
     SceneObject* PressedObject() const;
+    /// The layer that took the first touch's press while that finger is down; None otherwise.
+    PressLayer PressedLayer() const { return pressFinger_ >= 0 ? pressLayer_ : PressLayer::None; }
 
 private:
     friend class SceneObject;
@@ -172,6 +174,7 @@ private:
     Ref<Component> backgroundTarget_;
     bool pressedBackground_ = false;
     int pressFinger_ = -1;
+    PressLayer pressLayer_ = PressLayer::None;
 };
 
 }  // namespace eng

@@ -39,5 +39,23 @@ TEST(PressRoutingPlay, ATapOnAHudImageNeverReachesTheMapBehindIt) {
     EXPECT_NEAR(r.dumps.back()["previews"][0]["x"].get<double>(), 2.56, 0.01);
 }
 
+// A drag that starts on a HUD image belongs to it: the map under it does not pan. The same drag from a
+// bare cell pans.
+TEST(PressRoutingPlay, ADragFromAHudImageDoesNotPanTheMap) {
+    TempDir dir;
+    const auto r = RunGame(dir.path(),
+                           "frames 2\ndump camera\n"
+                           "drag 1130 56 700 300 0.5 px\nframes 2\ndump camera\n"
+                           "drag 700 400 300 500 0.5 px\nframes 2\ndump camera\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    const auto& start = r.dumps[0]["camera"];
+    const auto& afterHud = r.dumps[1]["camera"];
+    const auto& afterMap = r.dumps[2]["camera"];
+    EXPECT_EQ(afterHud["x"], start["x"]);
+    EXPECT_EQ(afterHud["y"], start["y"]);
+    EXPECT_NE(afterMap["x"], afterHud["x"]);
+}
+
 }  // namespace
 }  // namespace farm
