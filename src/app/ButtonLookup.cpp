@@ -47,8 +47,7 @@ ButtonLookup::Result ButtonLookup::Find(const eng::Engine& engine, const std::st
         return {nullptr, "no visible button '" + shown + "'"};
     if (matches.size() > 1) {
         std::string where;
-        for (const eng::SceneObject* o : matches)
-            where += (where.empty() ? "" : ", ") + PanelPath(*o);
+        for (const eng::SceneObject* o : matches) where += (where.empty() ? "" : ", ") + PanelPath(*o);
         return {nullptr, "button '" + shown + "' is ambiguous: " + std::to_string(matches.size()) +
                              " visible controls (" + where + "); name one as PANEL/NAME"};
     }

@@ -8,7 +8,7 @@ namespace farm {
 class MapGrid;
 /// The camera part of the farm scene: its templates and its scene objects.
 class CameraSceneBuilder {
-public:
+  public:
     static void RegisterTemplates(eng::Engine& engine, const SceneLayout& layout);
     static MapGrid* Build(eng::Engine& engine, const SceneLayout& layout);
 };

@@ -18,7 +18,8 @@ namespace farm {
 
 namespace {
 
-eng::SpriteRenderer* AddSprite(eng::SceneObject& o, const std::string& sprite, const std::string& layer, int order) {
+eng::SpriteRenderer* AddSprite(eng::SceneObject& o, const std::string& sprite, const std::string& layer,
+                               int order) {
     auto* r = o.AddComponent<eng::SpriteRenderer>();
     r->sprite = sprite;
     r->sortingLayer = layer;
@@ -26,8 +27,8 @@ eng::SpriteRenderer* AddSprite(eng::SceneObject& o, const std::string& sprite, c
     return r;
 }
 
-eng::WorldText* AddWorldText(eng::Engine& engine, eng::SceneObject& parent, const std::string& name, eng::Vec2 offset,
-                             float height, const std::string& layer, int order) {
+eng::WorldText* AddWorldText(eng::Engine& engine, eng::SceneObject& parent, const std::string& name,
+                             eng::Vec2 offset, float height, const std::string& layer, int order) {
     eng::SceneObject* o = engine.NewObject(name, &parent);
     o->SetLocalPosition({offset.x, offset.y, 0.f});
     auto* t = o->AddComponent<eng::WorldText>();
@@ -40,7 +41,8 @@ eng::WorldText* AddWorldText(eng::Engine& engine, eng::SceneObject& parent, cons
     return t;
 }
 
-void RegisterCloud(eng::Engine& engine, const std::string& name, const DataFile::Node& spec, Direction direction) {
+void RegisterCloud(eng::Engine& engine, const std::string& name, const DataFile::Node& spec,
+                   Direction direction) {
     const std::string sprite = spec.String("sprite");
     const float speed = spec.Float("speed");
     engine.RegisterTemplate(name, [sprite, speed, direction](eng::SceneObject& root) {

@@ -7,7 +7,7 @@ namespace farm {
 
 /// The object templates of the farm scene (what an editor would hold as prefabs), registered by name.
 class FarmTemplates {
-public:
+  public:
     static void RegisterAll(eng::Engine& engine, const SceneLayout& layout);
 };
 

@@ -11,10 +11,10 @@
 #include "core/SaveMigrations.h"
 #include "core/Services.h"
 #include "engine/AudioSystem.h"
-#include "objects/CountdownClock.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/UiSystem.h"
 #include "engine/WindowBackend.h"
+#include "objects/CountdownClock.h"
 #include "platform/AdService.h"
 #include "platform/DataFolder.h"
 #include "platform/LocalDateTime.h"
@@ -84,7 +84,8 @@ int GameApp::Start() {
         device_ = std::move(device);
     } else {
         auto device = std::make_unique<plat::SystemDeviceServices>();
-        if (!options_.lang.empty()) device->SetLanguageOverride(options_.lang);
+        if (!options_.lang.empty())
+            device->SetLanguageOverride(options_.lang);
         device_ = std::move(device);
     }
     store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
@@ -92,7 +93,8 @@ int GameApp::Start() {
     ads_ = std::make_unique<plat::AdService>();
     ads_->Initialize();
     purchases_ = std::make_unique<plat::PurchaseService>();
-    if (!eng::AudioSystem::Open()) device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
+    if (!eng::AudioSystem::Open())
+        device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();
 
     engine_->SetService(store_.get());
@@ -103,7 +105,8 @@ int GameApp::Start() {
     engine_->onCommit = [this] { store_->Commit(); };
 
     if (options_.headless) {
-        headless_ = std::make_unique<eng::HeadlessBackend>(*engine_, assetsDir_, options_.width, options_.height);
+        headless_ =
+            std::make_unique<eng::HeadlessBackend>(*engine_, assetsDir_, options_.width, options_.height);
     } else {
         window_ = std::make_unique<eng::WindowBackend>(*engine_, assetsDir_, options_.width, options_.height);
         if (!window_->Ok()) {
@@ -141,7 +144,9 @@ bool GameApp::PlayerSpeaksVietnamese() const {
                                                           std::getenv("LANG"));
 }
 
-void GameApp::OnBackground() { store_->Commit(); }
+void GameApp::OnBackground() {
+    store_->Commit();
+}
 
 void GameApp::OnForeground() {
     // Growth went on while the game was away: every countdown catches up by the real time that passed.
@@ -149,10 +154,13 @@ void GameApp::OnForeground() {
 }
 
 void GameApp::Frame() {
-    if (window_ && !window_->PumpEvents()) windowClosed_ = true;
+    if (window_ && !window_->PumpEvents())
+        windowClosed_ = true;
     engine_->Step(kFrameSeconds);
-    if (scripted_) scripted_->Advance(kFrameSeconds);
-    if (window_) window_->Present();
+    if (scripted_)
+        scripted_->Advance(kFrameSeconds);
+    if (window_)
+        window_->Present();
 }
 
 bool GameApp::Screenshot(const std::string& path) {
@@ -168,7 +176,8 @@ int GameApp::PlayLoop() {
     auto last = Clock::now();
     double pending = 0.0;
     while (!engine_->QuitRequested()) {
-        if (!window_->PumpEvents()) break;
+        if (!window_->PumpEvents())
+            break;
         const auto now = Clock::now();
         pending += std::chrono::duration<double>(now - last).count();
         last = now;
@@ -185,7 +194,8 @@ int GameApp::PlayLoop() {
 }
 
 int GameApp::Run() {
-    if (const int code = Start(); code != kOk) return code;
+    if (const int code = Start(); code != kOk)
+        return code;
     if (!options_.script.empty()) {
         Harness harness(*this);
         return harness.RunFile(options_.script);

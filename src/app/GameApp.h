@@ -27,7 +27,7 @@ class SoundBank;
 /// The executable's whole life: loads data, opens the save, builds the engine and its backend, and runs
 /// either the player's loop or a script.
 class GameApp {
-public:
+  public:
     static constexpr float kFrameSeconds = 1.f / 60.f;
 
     explicit GameApp(Options options);
@@ -58,7 +58,7 @@ public:
         kSaveTooNew = 6
     };
 
-private:
+  private:
     int Start();
     /// The player's language before the device services exist: `--lang`, else the locale.
     bool PlayerSpeaksVietnamese() const;

@@ -61,34 +61,42 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
 
     // Level badge and experience bar.
     auto* bar = ui.Image(hud, "ExpBar", "hud_bar_bg", layout.Ui("ExpBar"));
-    auto* fill = ui.Image(&bar->Object(), "ContentExperience", "hud_bar_fill", {{0, 0}, {0, 0}, {0, 0}, layout.Ui("ExpBar").size});
+    auto* fill = ui.Image(&bar->Object(), "ContentExperience", "hud_bar_fill",
+                          {{0, 0}, {0, 0}, {0, 0}, layout.Ui("ExpBar").size});
     fill->fillMethod = eng::FillMethod::Horizontal;
-    auto* expText = ui.Text(&bar->Object(), "ExperienceText", "", 22.f, true, UiFactory::Centered(layout.Ui("ExpBar").size), cream);
+    auto* expText = ui.Text(&bar->Object(), "ExperienceText", "", 22.f, true,
+                            UiFactory::Centered(layout.Ui("ExpBar").size), cream);
     expText->outlineColor = brown;
     expText->outlineWidth = 2.f;
     auto* badge = ui.Image(hud, "LevelBadge", "hud_level_badge", layout.Ui("LevelBadge"));
-    auto* levelText = ui.Text(&badge->Object(), "levelText", "", 36.f, true, UiFactory::Centered({88.f, 88.f}), cream);
+    auto* levelText =
+        ui.Text(&badge->Object(), "levelText", "", 36.f, true, UiFactory::Centered({88.f, 88.f}), cream);
     levelText->outlineColor = brown;
     levelText->outlineWidth = 2.5f;
 
     // Coins.
     auto* pill = ui.Image(hud, "CoinPill", "hud_pill", layout.Ui("CoinPill"));
-    auto* coinIcon = ui.Image(&pill->Object(), "CoinIcon", "hud_coin", {{0, 0.5f}, {0.5f, 0.5f}, {30.f, 0.f}, {64.f, 64.f}});
-    auto* coinText = ui.Text(&pill->Object(), "coinText", "", 32.f, true, {{0, 0.5f}, {0, 0.5f}, {70.f, 0.f}, {170.f, 60.f}}, cream);
+    auto* coinIcon = ui.Image(&pill->Object(), "CoinIcon", "hud_coin",
+                              {{0, 0.5f}, {0.5f, 0.5f}, {30.f, 0.f}, {64.f, 64.f}});
+    auto* coinText = ui.Text(&pill->Object(), "coinText", "", 32.f, true,
+                             {{0, 0.5f}, {0, 0.5f}, {70.f, 0.f}, {170.f, 60.f}}, cream);
     coinText->align = eng::UIText::Align::Center;
 
     // Sound switch.
     eng::UIButton* sound = nullptr;
     sound = ui.Button(hud, "ButtonSound", "btn_round", layout.Ui("SoundButton"), [] {
-        if (!ManagerAudio::ins) return;
+        if (!ManagerAudio::ins)
+            return;
         ManagerAudio::ins->PlayAudio(Audio::Click);
         ManagerAudio::ins->ChangeAudio();
     });
-    auto* soundFace = ui.Image(&sound->Object(), "SoundFace", "icon_sound_on", UiFactory::Centered({60.f, 60.f}));
+    auto* soundFace =
+        ui.Image(&sound->Object(), "SoundFace", "icon_sound_on", UiFactory::Centered({60.f, 60.f}));
     struct SoundFace : eng::Component {
         eng::Ref<eng::UIImage> face;
         void Update(float) override {
-            if (face && ManagerAudio::ins) face->sprite = ManagerAudio::ins->blSilent ? "icon_sound_off" : "icon_sound_on";
+            if (face && ManagerAudio::ins)
+                face->sprite = ManagerAudio::ins->blSilent ? "icon_sound_off" : "icon_sound_on";
         }
     };
     sound->Object().AddComponent<SoundFace>()->face = RefOf(soundFace);
@@ -126,20 +134,25 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
     eng::SceneObject* dialog = ui.ModalCanvas("LevelUp", 20);
     auto* panel = ui.Image(dialog, "LevelUpPanel", "dialog_panel", layout.Ui("LevelUpPanel"));
     auto* ribbon = ui.Image(&panel->Object(), "LevelUpImage", "ribbon", layout.Ui("LevelUpRibbon"));
-    auto* title = ui.Text(&ribbon->Object(), "LevelUpTitle", "", 40.f, true, UiFactory::Centered(layout.Ui("LevelUpRibbon").size, {0.f, -8.f}), cream);
+    auto* title = ui.Text(&ribbon->Object(), "LevelUpTitle", "", 40.f, true,
+                          UiFactory::Centered(layout.Ui("LevelUpRibbon").size, {0.f, -8.f}), cream);
     title->outlineColor = brown;
     title->outlineWidth = 3.f;
     eng::SceneObject* line = ui.Rect(&panel->Object(), "Decription", layout.Ui("LevelUpLine"));
-    auto* lineText = ui.Text(line, "DecriptionText", "", 34.f, true, UiFactory::Centered(layout.Ui("LevelUpLine").size), brown);
+    auto* lineText = ui.Text(line, "DecriptionText", "", 34.f, true,
+                             UiFactory::Centered(layout.Ui("LevelUpLine").size), brown);
     lineText->wrap = true;
     line->SetActive(false);
     eng::SceneObject* list = ui.Rect(&panel->Object(), "ContentNewItem", layout.Ui("LevelUpList"));
     list->AddComponent<eng::UIGrid>();
     auto* confirm = ui.Button(&panel->Object(), "ButtonConfirm", "btn_green", layout.Ui("ButtonConfirm"), [] {
-        if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
-        if (ManagerEXP::ins) ManagerEXP::ins->ButtonConfirm();
+        if (ManagerAudio::ins)
+            ManagerAudio::ins->PlayAudio(Audio::Click);
+        if (ManagerEXP::ins)
+            ManagerEXP::ins->ButtonConfirm();
     });
-    auto* confirmText = ui.Text(&confirm->Object(), "ContinueText", "", 32.f, true, UiFactory::Centered(layout.Ui("ButtonConfirm").size), cream);
+    auto* confirmText = ui.Text(&confirm->Object(), "ContinueText", "", 32.f, true,
+                                UiFactory::Centered(layout.Ui("ButtonConfirm").size), cream);
     confirmText->outlineColor = brown;
     confirmText->outlineWidth = 2.5f;
     dialog->SetActive(false);

@@ -15,13 +15,13 @@
 #include "core/ProductTable.h"
 #include "core/SaveKeys.h"
 #include "engine/Camera.h"
-#include "objects/Decorate.h"
-#include "objects/Field.h"
 #include "engine/Canvas.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIRect.h"
 #include "engine/UIText.h"
+#include "objects/Decorate.h"
+#include "objects/Field.h"
 #include "platform/AdService.h"
 #include "platform/SaveStore.h"
 #include "shell/AdmobManager.h"
@@ -39,18 +39,21 @@ using nlohmann::json;
 namespace {
 
 const char* AudioName(Audio a) {
-    static const char* names[] = {"Click", "Crop", "Harvest", "Seccess", "Select",
-                                  "StartGame", "Fail", "LevelUp", "Magic", "Tap"};
+    static const char* names[] = {"Click",     "Crop", "Harvest", "Seccess", "Select",
+                                  "StartGame", "Fail", "LevelUp", "Magic",   "Tap"};
     const auto i = static_cast<std::size_t>(a);
     return i < std::size(names) ? names[i] : "?";
 }
 
-bool Visible(const eng::SceneObject& o) { return !o.IsDestroyed() && o.ActiveInHierarchy(); }
+bool Visible(const eng::SceneObject& o) {
+    return !o.IsDestroyed() && o.ActiveInHierarchy();
+}
 
 }  // namespace
 
 int Harness::RunFile(const std::string& path) {
-    if (path == "-") return Run(std::cin);
+    if (path == "-")
+        return Run(std::cin);
     std::ifstream in(path);
     if (!in) {
         std::cerr << "farmhold: cannot read script " << path << "\n";
@@ -67,17 +70,21 @@ int Harness::Run(std::istream& in) {
         std::istringstream text(line);
         std::vector<std::string> words;
         for (std::string s; text >> s;) {
-            if (s[0] == '#') break;
+            if (s[0] == '#')
+                break;
             words.push_back(s);
         }
-        if (words.empty()) continue;
+        if (words.empty())
+            continue;
         try {
-            if (!Execute(words)) return GameApp::kOk;
+            if (!Execute(words))
+                return GameApp::kOk;
         } catch (const ScriptError& e) {
             std::cerr << "script line " << number << ": " << e.message << "\n";
             return GameApp::kScriptError;
         }
-        if (app_.WindowClosed()) break;
+        if (app_.WindowClosed())
+            break;
     }
     app_.Store().Commit();
     return GameApp::kOk;
@@ -92,30 +99,36 @@ void Harness::Seconds(double seconds) {
 }
 
 float Harness::Number(const std::vector<std::string>& words, std::size_t at) {
-    if (at >= words.size()) throw ScriptError{"'" + words[0] + "' needs more arguments"};
+    if (at >= words.size())
+        throw ScriptError{"'" + words[0] + "' needs more arguments"};
     try {
         std::size_t used = 0;
         const float v = std::stof(words[at], &used);
-        if (used != words[at].size() || !std::isfinite(v)) throw std::invalid_argument("");
+        if (used != words[at].size() || !std::isfinite(v))
+            throw std::invalid_argument("");
         return v;
     } catch (const std::exception&) {
         throw ScriptError{"'" + words[at] + "' is not a number"};
     }
 }
 
-bool Harness::Pixels(const std::vector<std::string>& words) const { return !words.empty() && words.back() == "px"; }
+bool Harness::Pixels(const std::vector<std::string>& words) const {
+    return !words.empty() && words.back() == "px";
+}
 
 // World points become pixels once, when the command starts.
 eng::Vec2 Harness::Point(const std::vector<std::string>& words, std::size_t at) {
     const eng::Vec2 p{Number(words, at), Number(words, at + 1)};
-    if (Pixels(words)) return p;
+    if (Pixels(words))
+        return p;
     const eng::Camera* cam = app_.Engine().MainCamera();
     return cam ? cam->WorldToScreen(p) : p;
 }
 
 void Harness::PressButton(const std::string& qualified, const std::string& arg) {
     const ButtonLookup::Result found = ButtonLookup::Find(app_.Engine(), qualified, arg);
-    if (!found.button) throw ScriptError{found.error};
+    if (!found.button)
+        throw ScriptError{found.error};
     const eng::SceneObject& o = *found.button;
     const eng::Vec2 c =
         o.GetComponent<eng::UIRect>() ? o.GetComponent<eng::UIRect>()->ScreenRect().Center() : eng::Vec2{};
@@ -131,12 +144,14 @@ bool Harness::Execute(const std::vector<std::string>& words) {
     const std::string& cmd = words[0];
     const std::size_t argc = words.size() - 1 - (Pixels(words) ? 1 : 0);
     auto need = [&](std::size_t n) {
-        if (argc != n) throw ScriptError{"'" + cmd + "' takes " + std::to_string(n) + " arguments"};
+        if (argc != n)
+            throw ScriptError{"'" + cmd + "' takes " + std::to_string(n) + " arguments"};
     };
     if (cmd == "wait") {
         need(1);
         const float s = Number(words, 1);
-        if (s < 0) throw ScriptError{"wait needs a duration of 0 or more"};
+        if (s < 0)
+            throw ScriptError{"wait needs a duration of 0 or more"};
         Seconds(s);
     } else if (cmd == "frames") {
         need(1);
@@ -144,9 +159,12 @@ bool Harness::Execute(const std::vector<std::string>& words) {
     } else if (cmd == "press" || cmd == "move" || cmd == "release") {
         need(2);
         const eng::Vec2 p = Point(words, 1);
-        if (cmd == "press") input.QueueFingerDown(0, p);
-        else if (cmd == "move") input.QueueFingerMove(0, p);
-        else input.QueueFingerUp(0, p);
+        if (cmd == "press")
+            input.QueueFingerDown(0, p);
+        else if (cmd == "move")
+            input.QueueFingerMove(0, p);
+        else
+            input.QueueFingerUp(0, p);
         Frames(1);
     } else if (cmd == "tap") {
         need(2);
@@ -166,11 +184,13 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         need(5);
         const eng::Vec2 a = Point(words, 1);
         const eng::Vec2 b = Point(words, 3);
-        const int steps = std::max(1, static_cast<int>(std::lround(Number(words, 5) / GameApp::kFrameSeconds)));
+        const int steps =
+            std::max(1, static_cast<int>(std::lround(Number(words, 5) / GameApp::kFrameSeconds)));
         input.QueueFingerDown(0, a);
         Frames(1);
         for (int i = 1; i <= steps; ++i) {
-            input.QueueFingerMove(0, eng::Vec2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(steps)));
+            input.QueueFingerMove(0,
+                                  eng::Vec2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(steps)));
             Frames(1);
         }
         input.QueueFingerUp(0, b);
@@ -179,14 +199,20 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         need(4);
         const int finger = static_cast<int>(Number(words, 1));
         const eng::Vec2 p = Point(words, 3);
-        if (words[2] == "down") input.QueueFingerDown(finger, p);
-        else if (words[2] == "move") input.QueueFingerMove(finger, p);
-        else if (words[2] == "up") input.QueueFingerUp(finger, p);
-        else throw ScriptError{"touch expects down, move or up"};
+        if (words[2] == "down")
+            input.QueueFingerDown(finger, p);
+        else if (words[2] == "move")
+            input.QueueFingerMove(finger, p);
+        else if (words[2] == "up")
+            input.QueueFingerUp(finger, p);
+        else
+            throw ScriptError{"touch expects down, move or up"};
         Frames(1);
     } else if (cmd == "wheel") {
-        if (argc != 1 && argc != 3) throw ScriptError{"wheel takes STEPS [X Y]"};
-        if (argc == 3) input.QueueMouseMove(Point(words, 2));
+        if (argc != 1 && argc != 3)
+            throw ScriptError{"wheel takes STEPS [X Y]"};
+        if (argc == 3)
+            input.QueueMouseMove(Point(words, 2));
         input.QueueScroll(Number(words, 1));
         Frames(1);
     } else if (cmd == "key") {
@@ -194,26 +220,31 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         static const std::pair<const char*, eng::Key> keys[] = {
             {"back", eng::Key::Back}, {"left", eng::Key::Left}, {"right", eng::Key::Right},
             {"up", eng::Key::Up},     {"down", eng::Key::Down}, {"f11", eng::Key::Fullscreen}};
-        const auto* k = std::find_if(std::begin(keys), std::end(keys), [&](const auto& p) { return words[1] == p.first; });
-        if (k == std::end(keys)) throw ScriptError{"unknown key '" + words[1] + "'"};
+        const auto* k = std::find_if(std::begin(keys), std::end(keys),
+                                     [&](const auto& p) { return words[1] == p.first; });
+        if (k == std::end(keys))
+            throw ScriptError{"unknown key '" + words[1] + "'"};
         input.QueueKey(k->second, true);
         Frames(1);
         input.QueueKey(k->second, false);
         Frames(1);
     } else if (cmd == "button") {
-        if (argc != 1 && argc != 2) throw ScriptError{"button takes NAME [ARG]"};
+        if (argc != 1 && argc != 2)
+            throw ScriptError{"button takes NAME [ARG]"};
         PressButton(words[1], argc == 2 ? words[2] : "");
     } else if (cmd == "reward") {
         need(4);
         const int coins = static_cast<int>(Number(words, 1));
         const int exp = static_cast<int>(Number(words, 2));
         const eng::Vec2 at{Number(words, 3), Number(words, 4)};
-        if (ManagerTool::ins) ManagerTool::ins->RegisterExperienceCoin(coins, exp, {at.x, at.y, 0.f});
+        if (ManagerTool::ins)
+            ManagerTool::ins->RegisterExperienceCoin(coins, exp, {at.x, at.y, 0.f});
         Frames(1);
     } else if (cmd == "screenshot") {
         need(1);
         Frames(1);
-        if (!app_.Screenshot(words[1])) throw ScriptError{"cannot write screenshot " + words[1]};
+        if (!app_.Screenshot(words[1]))
+            throw ScriptError{"cannot write screenshot " + words[1]};
     } else if (cmd == "quit") {
         app_.Store().Commit();
         return false;
@@ -222,7 +253,8 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         std::cout.flush();
         _exit(0);
     } else if (cmd == "dump") {
-        if (argc > 2) throw ScriptError{"dump takes [SECTION [ARG]]"};
+        if (argc > 2)
+            throw ScriptError{"dump takes [SECTION [ARG]]"};
         std::cout << Dump(argc >= 1 ? words[1] : "", argc == 2 ? words[2] : "").dump() << std::endl;
         Frames(1);
     } else {
@@ -232,9 +264,12 @@ bool Harness::Execute(const std::vector<std::string>& words) {
 }
 
 json Harness::Dump(const std::string& section, const std::string& arg) {
-    if (section.empty()) return DumpSummary();
-    if (section == "ui") return DumpUi();
-    if (section == "store") return DumpStore(arg);
+    if (section.empty())
+        return DumpSummary();
+    if (section == "ui")
+        return DumpUi();
+    if (section == "store")
+        return DumpStore(arg);
     if (section == "cells") {
         json cells = json::array();
         if (MapGrid::ins)
@@ -242,7 +277,8 @@ json Harness::Dump(const std::string& section, const std::string& arg) {
         return {{"cells", cells}};
     }
     json all = DumpSummary();
-    if (!all.contains(section)) throw ScriptError{"unknown dump section '" + section + "'"};
+    if (!all.contains(section))
+        throw ScriptError{"unknown dump section '" + section + "'"};
     return {{section, all[section]}};
 }
 
@@ -258,27 +294,36 @@ json Harness::DumpSummary() {
     j["houseStage"] = store.GetInt(SaveKeys::LevelHouse());
     if (const eng::Camera* cam = engine.MainCamera()) {
         const eng::Vec3 p = cam->Object().Position();
-        j["camera"] = {{"x", p.x}, {"y", p.y}, {"size", cam->orthographicSize},
-                       {"lock", MainCamera::instance ? MainCamera::instance->camLock : false},
-                       {"holders", MainCamera::instance ? MainCamera::instance->Holders() : std::vector<std::string>{}}};
+        j["camera"] = {
+            {"x", p.x},
+            {"y", p.y},
+            {"size", cam->orthographicSize},
+            {"lock", MainCamera::instance ? MainCamera::instance->camLock : false},
+            {"holders", MainCamera::instance ? MainCamera::instance->Holders() : std::vector<std::string>{}}};
     }
     j["mode"] = ManagerShop::ins ? json(ModeNumber(ManagerShop::ins->status)) : json(nullptr);
     if (ManagerShop::ins) {
         const ManagerShop& shop = *ManagerShop::ins;
         const InforBuy& b = shop.inforBuy;
-        j["buildItem"] = {{"kind", b.idKind}, {"id", b.idIdentification}, {"coin", b.coin}, {"timeBuild", b.timeBuild}};
+        j["buildItem"] = {
+            {"kind", b.idKind}, {"id", b.idIdentification}, {"coin", b.coin}, {"timeBuild", b.timeBuild}};
         json previews = json::array();
         for (const Review* r : shop.Previews()) {
             const eng::Vec3 p = r->Object().Position();
-            previews.push_back({{"status", r->status}, {"x", p.x}, {"y", p.y}, {"overlap", r->overlap()},
-                                {"fill", r->BuildFill()}, {"kind", r->item.idKind}, {"id", r->item.idIdentification}});
+            previews.push_back({{"status", r->status},
+                                {"x", p.x},
+                                {"y", p.y},
+                                {"overlap", r->overlap()},
+                                {"fill", r->BuildFill()},
+                                {"kind", r->item.idKind},
+                                {"id", r->item.idIdentification}});
         }
         j["previews"] = previews;
         j["hint"] = shop.GuideActive();
     }
     json note = nullptr;
-    if (Notification::ins && Notification::ins->NotificationBelow && Visible(*Notification::ins->NotificationBelow) &&
-        Notification::ins->Belowtext)
+    if (Notification::ins && Notification::ins->NotificationBelow &&
+        Visible(*Notification::ins->NotificationBelow) && Notification::ins->Belowtext)
         note = Notification::ins->Belowtext->text;
     j["notification"] = note;
     json sounds = json::array();
@@ -292,7 +337,8 @@ json Harness::DumpSummary() {
         if (!canvas->modal || !Visible(o))
             continue;
         json d = {{"name", o.Name()}};
-        if (o.Name() == "LevelUp" && ManagerEXP::ins) d["entries"] = ManagerEXP::ins->numberItemUnlock;
+        if (o.Name() == "LevelUp" && ManagerEXP::ins)
+            d["entries"] = ManagerEXP::ins->numberItemUnlock;
         dialogs.push_back(d);
     }
     j["dialogs"] = dialogs;
@@ -302,19 +348,29 @@ json Harness::DumpSummary() {
                              const eng::SceneObject& o) {
         const eng::Vec3 p = o.Position();
         const eng::Color c = move.CurrentColor();
-        objects.push_back({{"family", family}, {"kind", kind}, {"serial", serial}, {"status", status},
-                           {"x", p.x}, {"y", p.y}, {"color", {c.r, c.g, c.b, c.a}}, {"layer", move.CurrentLayer()},
-                           {"order", move.CurrentOrder()}, {"moving", move.dragging}, {"overlap", move.overlap}});
+        objects.push_back({{"family", family},
+                           {"kind", kind},
+                           {"serial", serial},
+                           {"status", status},
+                           {"x", p.x},
+                           {"y", p.y},
+                           {"color", {c.r, c.g, c.b, c.a}},
+                           {"layer", move.CurrentLayer()},
+                           {"order", move.CurrentOrder()},
+                           {"moving", move.dragging},
+                           {"overlap", move.overlap}});
         return &objects.back();
     };
     for (auto* f : engine.FindAll<Field>()) {
-        json* e = placed(ProductTable::Row(kKindField)->dumpFamily, f->idField, f->idSeri, f->status, f->move, f->Object());
+        json* e = placed(ProductTable::Row(kKindField)->dumpFamily, f->idField, f->idSeri, f->status, f->move,
+                         f->Object());
         (*e)["timeLeft"] = f->timeLive;
         (*e)["totalTime"] = f->totalTime;
         (*e)["image"] = f->CropImage();
     }
     for (auto* d : engine.FindAll<Decorate>()) {
-        json* e = placed(ProductTable::Row(kKindDecoration)->dumpFamily, d->idDCR, d->idSeri, d->status, d->move, d->Object());
+        json* e = placed(ProductTable::Row(kKindDecoration)->dumpFamily, d->idDCR, d->idSeri, d->status,
+                         d->move, d->Object());
         (*e)["mirrored"] = d->rotation;
     }
     j["objects"] = objects;
@@ -325,15 +381,18 @@ json Harness::DumpSummary() {
             json icons = json::array();
             for (const auto& icon : tool.OpenToolIcons())
                 if (icon.popup == popup->Name())
-                    icons.push_back({{"idSeed", icon.id}, {"x", icon.position.x}, {"y", icon.position.y},
+                    icons.push_back({{"idSeed", icon.id},
+                                     {"x", icon.position.x},
+                                     {"y", icon.position.y},
                                      {"locked", icon.locked}});
             popups.push_back({{"name", popup->Name()}, {"icons", icons}});
         }
         j["popups"] = popups;
         const DetailClock& c = tool.detailClock;
-        j["clock"] = c.CheckShow ? json{{"stype", c.Stype}, {"product", c.Product}, {"idProduct", c.IdProduct},
-                                        {"id", c.IdShow}, {"text", tool.ClockText()}, {"fill", tool.ClockFill()}}
-                                 : json(nullptr);
+        j["clock"] = c.CheckShow
+                         ? json{{"stype", c.Stype}, {"product", c.Product},     {"idProduct", c.IdProduct},
+                                {"id", c.IdShow},   {"text", tool.ClockText()}, {"fill", tool.ClockFill()}}
+                         : json(nullptr);
         const eng::Vec3 at = tool.TimeMovePosition();
         j["indicator"] = tool.TimeMoveActive() ? json{{"x", at.x}, {"y", at.y}, {"fill", tool.TimeMoveFill()}}
                                                : json(nullptr);
@@ -345,16 +404,21 @@ json Harness::DumpUi() {
     json list = json::array();
     for (auto* rect : app_.Engine().FindAll<eng::UIRect>()) {
         const eng::SceneObject& o = rect->Object();
-        if (!Visible(o)) continue;
+        if (!Visible(o))
+            continue;
         const auto* text = o.GetComponent<eng::UIText>();
         const auto* image = o.GetComponent<eng::UIImage>();
         const auto* button = o.GetComponent<eng::UIButton>();
-        if (!text && !image && !button) continue;
+        if (!text && !image && !button)
+            continue;
         const eng::RectF r = rect->ScreenRect();
         json e = {{"name", o.Name()}, {"rect", {r.x, r.y, r.w, r.h}}};
-        if (text) e["text"] = text->text;
-        if (image) e["sprite"] = image->sprite;
-        if (button) e["button"] = true;
+        if (text)
+            e["text"] = text->text;
+        if (image)
+            e["sprite"] = image->sprite;
+        if (button)
+            e["button"] = true;
         list.push_back(e);
     }
     return {{"ui", list}};
@@ -364,11 +428,15 @@ json Harness::DumpStore(const std::string& prefix) {
     auto& store = app_.Store();
     json values = json::object();
     for (const auto& key : store.Keys()) {
-        if (key.rfind(prefix, 0) != 0) continue;
+        if (key.rfind(prefix, 0) != 0)
+            continue;
         const std::string type = store.TypeOf(key);
-        if (type == "int") values[key] = store.GetInt(key);
-        else if (type == "float") values[key] = store.GetFloat(key);
-        else values[key] = store.GetString(key);
+        if (type == "int")
+            values[key] = store.GetInt(key);
+        else if (type == "float")
+            values[key] = store.GetFloat(key);
+        else
+            values[key] = store.GetString(key);
     }
     return {{"store", values}};
 }

@@ -14,7 +14,7 @@ class GameApp;
 
 /// Runs a play script against the real game, one command per line (see README, "Play scripts").
 class Harness {
-public:
+  public:
     explicit Harness(GameApp& app) : app_(app) {}
 
     /// Runs a script file ("-" is standard input); returns the exit code.
@@ -24,7 +24,7 @@ public:
     /// The JSON the dump command prints (a section name or empty for the summary).
     nlohmann::json Dump(const std::string& section, const std::string& arg);
 
-private:
+  private:
     struct ScriptError {
         std::string message;
     };

@@ -8,14 +8,14 @@ namespace farm {
 /// Command-line options of the farmhold executable.
 struct Options {
     bool headless = false;
-    std::string dataDir;                 ///< empty: the player's data folder
-    std::optional<std::string> now;      ///< YYYY-MM-DDTHH:MM:SS local start time of the device clock
-    std::string lang;                    ///< "vi", "en" or empty for the system's
+    std::string dataDir;             ///< empty: the player's data folder
+    std::optional<std::string> now;  ///< YYYY-MM-DDTHH:MM:SS local start time of the device clock
+    std::string lang;                ///< "vi", "en" or empty for the system's
     int width = 1280;
     int height = 720;
     std::string scene = "Game";
-    std::string script;                  ///< "-" reads standard input; empty plays normally
-    std::string assetsDir;               ///< empty: the build's assets folder
+    std::string script;     ///< "-" reads standard input; empty plays normally
+    std::string assetsDir;  ///< empty: the build's assets folder
 
     /// Parses argv; on a fault returns nothing and sets error.
     static std::optional<Options> Parse(int argc, char** argv, std::string& error);

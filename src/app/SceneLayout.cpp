@@ -8,7 +8,8 @@ SceneLayout SceneLayout::Load(const std::string& path) {
 }
 
 eng::Vec2 SceneLayout::Vec(const DataFile::Node& node) {
-    if (node.Size() != 2) node.Fail("expected two numbers");
+    if (node.Size() != 2)
+        node.Fail("expected two numbers");
     return {node.At(std::size_t{0}).Float(), node.At(std::size_t{1}).Float()};
 }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/UiFactory.h"
-#include "core/ProductTable.h"
 #include "core/CatalogLoader.h"
 #include "core/CatalogRecords.h"
+#include "core/ProductTable.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
@@ -81,7 +81,8 @@ std::vector<std::string> EntryNames(const Catalogs& catalogs, const DataFile::No
 }
 
 std::string Label(const DataFile::Node& pair, bool vietnamese) {
-    if (pair.Size() != 2) pair.Fail("expected the Vietnamese and the English text");
+    if (pair.Size() != 2)
+        pair.Fail("expected the Vietnamese and the English text");
     return pair.At(vietnamese ? std::size_t{0} : std::size_t{1}).String();
 }
 
@@ -94,7 +95,8 @@ eng::UIText* Outlined(eng::UIText* t, float width) {
 template <class F>
 std::function<void()> Call(F f) {
     return [f] {
-        if (ManagerShop::ins) f(*ManagerShop::ins);
+        if (ManagerShop::ins)
+            f(*ManagerShop::ins);
     };
 }
 
@@ -151,8 +153,7 @@ void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* cont
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int id = static_cast<int>(i);
         auto* button = ui.Button(content, "ButtonBuy#" + std::to_string(id), "entry_card_locked",
-                                 UiFactory::Centered(cell),
-                                 Call([id](ManagerShop& s) { s.ButtonBuy(id); }));
+                                 UiFactory::Centered(cell), Call([id](ManagerShop& s) { s.ButtonBuy(id); }));
         eng::SceneObject* card = &button->Object();
         auto* icon = ui.Image(card, "IconImage", locked, shop.Ui("EntryIcon"));
         icon->preserveAspect = true;
@@ -183,7 +184,8 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
               Call([](ManagerShop& s) { s.ButtonCloseShop(); }));
 
     const auto tabs = shop.At("tabs");
-    if (tabs.Size() < 1 || tabs.Size() > kKindDecoration) tabs.Fail("needs 1 to 4 tabs: tab n sells kind n");
+    if (tabs.Size() < 1 || tabs.Size() > kKindDecoration)
+        tabs.Fail("needs 1 to 4 tabs: tab n sells kind n");
     const std::string selectedTab = shop.At("tabSprites").String("selected");
     const std::string unselectedTab = shop.At("tabSprites").String("unselected");
     const float step = shop.Root().Float("tabStep");
@@ -238,7 +240,8 @@ void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& 
              UiFactory::Centered(shop.Ui("ButtonAddFoods").size * 0.6f))
         ->preserveAspect = true;
     ui.Image(p, "FoodCoinIcon", "hud_coin", shop.Ui("FoodCoinIcon"))->preserveAspect = true;
-    manager.CoinBuyFoodsText = RefOf(ui.Text(p, "CoinBuyFoodsText", "", 36.f, true, shop.Ui("FoodCoin"), kBrown));
+    manager.CoinBuyFoodsText =
+        RefOf(ui.Text(p, "CoinBuyFoodsText", "", 36.f, true, shop.Ui("FoodCoin"), kBrown));
     auto* back = ui.Button(p, "ButtonDisAgreeBuyFoods", "btn_red", shop.Ui("ButtonDisAgreeBuyFoods"),
                            Call([](ManagerShop& s) { s.ButtonDisAgreeBuyFoods(); }));
     manager.ButtonDeagreeText =
@@ -259,7 +262,8 @@ void BuildFoodDialog(eng::Engine& engine, const SceneLayout& shop, ManagerShop& 
 
 void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout& layout) {
     const Catalogs* catalogs = engine.Service<Catalogs>();
-    if (!catalogs) return;
+    if (!catalogs)
+        return;
     const SceneLayout shop = LoadShop(layout);
     const auto preview = shop.At("preview");
     PreviewLook look;
@@ -268,13 +272,15 @@ void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout&
     look.order = preview.Int("order");
     std::set<std::string> done;
     for (const auto& field : catalogs->fields.Data) {
-        if (field.fieldRewiew.empty() || !done.insert(field.fieldRewiew).second) continue;
+        if (field.fieldRewiew.empty() || !done.insert(field.fieldRewiew).second)
+            continue;
         look.sprite = preview.String("fieldSprite");
         RegisterPreview(engine, field.fieldRewiew, look);
     }
     // Trees and pens have no previews until their families exist: buying them places nothing.
     for (const auto& d : catalogs->decorates.Data) {
-        if (d.decoratePreview.empty() || !done.insert(d.decoratePreview).second) continue;
+        if (d.decoratePreview.empty() || !done.insert(d.decoratePreview).second)
+            continue;
         look.sprite = d.iconStore + preview.String("decorateSpriteSuffix");
         RegisterPreview(engine, d.decoratePreview, look);
     }
@@ -283,7 +289,8 @@ void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout&
 void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     const SceneLayout shop = LoadShop(layout);
     const Catalogs* catalogs = engine.Service<Catalogs>();
-    if (!catalogs) throw DataError("shop.json: the catalogs are not loaded");
+    if (!catalogs)
+        throw DataError("shop.json: the catalogs are not loaded");
     plat::DeviceServices* device = engine.Service<plat::DeviceServices>();
     const bool vi = device && device->SystemLanguageIsVietnamese();
 

@@ -7,7 +7,7 @@ namespace farm {
 
 /// The shop part of the farm scene: its templates and its scene objects.
 class ShopSceneBuilder {
-public:
+  public:
     static void RegisterTemplates(eng::Engine& engine, const SceneLayout& layout);
     static void Build(eng::Engine& engine, const SceneLayout& layout);
 };

@@ -7,7 +7,7 @@ namespace farm {
 
 /// The tools part of the farm scene: its templates and its scene objects.
 class ToolsSceneBuilder {
-public:
+  public:
     static void RegisterTemplates(eng::Engine& engine, const SceneLayout& layout);
     static void Build(eng::Engine& engine, const SceneLayout& layout);
 };

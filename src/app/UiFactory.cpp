@@ -52,8 +52,9 @@ eng::UIText* UiFactory::Text(eng::SceneObject* parent, const std::string& name, 
     return t;
 }
 
-eng::UIButton* UiFactory::Button(eng::SceneObject* parent, const std::string& handlerName, const std::string& sprite,
-                                 const UiRectSpec& spec, std::function<void()> onClick) {
+eng::UIButton* UiFactory::Button(eng::SceneObject* parent, const std::string& handlerName,
+                                 const std::string& sprite, const UiRectSpec& spec,
+                                 std::function<void()> onClick) {
     eng::SceneObject* o = Rect(parent, handlerName, spec);
     auto* image = o->AddComponent<eng::UIImage>();
     image->sprite = sprite;

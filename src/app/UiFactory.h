@@ -14,7 +14,7 @@ namespace farm {
 
 /// Builds UI objects the way the scene data describes them: a rect, then an image, text or button.
 class UiFactory {
-public:
+  public:
     explicit UiFactory(eng::Engine& engine) : engine_(engine) {}
 
     eng::SceneObject* Canvas(const std::string& name, int sortingOrder);
@@ -27,8 +27,9 @@ public:
     /// An image; like every visible UI element it takes the presses that land on it.
     eng::UIImage* Image(eng::SceneObject* parent, const std::string& name, const std::string& sprite,
                         const UiRectSpec& spec);
-    eng::UIText* Text(eng::SceneObject* parent, const std::string& name, const std::string& text, float fontSize,
-                      bool bold, const UiRectSpec& spec, eng::Color color = eng::Color::White());
+    eng::UIText* Text(eng::SceneObject* parent, const std::string& name, const std::string& text,
+                      float fontSize, bool bold, const UiRectSpec& spec,
+                      eng::Color color = eng::Color::White());
     /// A button named after its handler, so the harness can press it by that name.
     eng::UIButton* Button(eng::SceneObject* parent, const std::string& handlerName, const std::string& sprite,
                           const UiRectSpec& spec, std::function<void()> onClick);
@@ -36,7 +37,7 @@ public:
     /// A spec centred in the parent with the given size and offset.
     static UiRectSpec Centered(eng::Vec2 size, eng::Vec2 offset = {});
 
-private:
+  private:
     eng::Engine& engine_;
 };
 

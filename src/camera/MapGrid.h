@@ -18,7 +18,7 @@ struct CellCoord {
 
 /// The isometric diamond grid of ground cells: conversion between cells and world points.
 class MapGrid : public eng::Component {
-public:
+  public:
     static eng::Ref<MapGrid> ins;
 
     int columns = 24;
@@ -35,10 +35,12 @@ public:
     std::optional<CellCoord> CellAt(eng::Vec2 world) const;
     /// The centre of the cell nearest to a world point, clamped onto the map.
     eng::Vec2 Snap(eng::Vec2 world) const;
-    bool Contains(CellCoord cell) const { return cell.c >= 0 && cell.r >= 0 && cell.c < columns && cell.r < rows; }
+    bool Contains(CellCoord cell) const {
+        return cell.c >= 0 && cell.r >= 0 && cell.c < columns && cell.r < rows;
+    }
     std::vector<eng::Vec2> AllCenters() const;
 
-private:
+  private:
     eng::Vec2 Fractional(eng::Vec2 world) const;
 };
 

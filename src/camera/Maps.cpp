@@ -1,8 +1,8 @@
 #include "camera/Maps.h"
 
-#include "engine/Engine.h"
 #include "core/Market.h"
 #include "core/Popups.h"
+#include "engine/Engine.h"
 
 namespace farm {
 

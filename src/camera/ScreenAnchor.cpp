@@ -6,7 +6,8 @@
 namespace farm {
 
 void ScreenAnchor::Follow() {
-    if (!target) return;
+    if (!target)
+        return;
     const eng::Vec2 world = GetEngine().ScreenToWorld(target->ScreenRect().Center());
     Object().SetPosition({world.x, world.y, 0.f});
 }

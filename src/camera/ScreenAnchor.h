@@ -8,7 +8,7 @@ namespace farm {
 
 /// Keeps a world object under a screen UI element (the counters that reward flights fly to).
 class ScreenAnchor : public eng::Component {
-public:
+  public:
     eng::Ref<eng::UIRect> target;
 
     void Restore() override { Follow(); }

@@ -9,7 +9,7 @@ enum class Direction { left = 0, right = 1 };
 
 /// One drifting cloud; removed once it has crossed the map.
 class Cloud : public eng::Component {
-public:
+  public:
     eng::Vec3 VectorDirection;
     const float minX = -40.f;
     const float maxX = 41.f;

@@ -21,17 +21,24 @@ int ClampedSum(int a, long long b) {
 }
 }  // namespace
 
-void ManagerCoin::Register() { RegisterSingleInstance(this, ins); }
+void ManagerCoin::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
-void ManagerCoin::Restore() { Show(); }
+void ManagerCoin::Restore() {
+    Show();
+}
 
 int ManagerCoin::coin() const {
     auto& store = Store(*this);
-    if (!store.HasKey(SaveKeys::Coin())) store.SetInt(SaveKeys::Coin(), kStartingCoins);
+    if (!store.HasKey(SaveKeys::Coin()))
+        store.SetInt(SaveKeys::Coin(), kStartingCoins);
     return store.GetInt(SaveKeys::Coin());
 }
 
-void ManagerCoin::set_coin(int value) { Store(*this).SetInt(SaveKeys::Coin(), value); }
+void ManagerCoin::set_coin(int value) {
+    Store(*this).SetInt(SaveKeys::Coin(), value);
+}
 
 void ManagerCoin::ReceiveCoin(int value) {
     set_coin(ClampedSum(coin(), value));
@@ -44,7 +51,8 @@ void ManagerCoin::MinusCoin(int value) {
 }
 
 void ManagerCoin::Show() {
-    if (coinText) coinText->text = std::to_string(coin());
+    if (coinText)
+        coinText->text = std::to_string(coin());
 }
 
 }  // namespace farm

@@ -9,7 +9,7 @@ namespace farm {
 
 /// The coin balance, kept only in the store ("Coin"), and its counter.
 class ManagerCoin : public eng::Component {
-public:
+  public:
     static eng::Ref<ManagerCoin> ins;
 
     eng::Ref<eng::UIText> coinText;
@@ -27,7 +27,7 @@ public:
     /// No lower bound: callers check first.
     void MinusCoin(int value);
 
-private:
+  private:
     void Show();
 };
 

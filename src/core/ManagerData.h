@@ -9,7 +9,7 @@ namespace farm {
 /// The six read-only catalogs (and the level tuning), loaded before the scene starts. Records are reached
 /// by kind index only.
 class ManagerData : public eng::Component {
-public:
+  public:
     static eng::Ref<ManagerData> ins;
 
     const Seeds& seeds() const { return data_->seeds; }
@@ -22,7 +22,7 @@ public:
 
     void Register() override;
 
-private:
+  private:
     const Catalogs* data_ = nullptr;
 };
 

@@ -14,7 +14,7 @@ namespace farm {
 
 /// Experience, level and the level-up dialog. Values live only in the store.
 class ManagerEXP : public eng::Component {
-public:
+  public:
     static eng::Ref<ManagerEXP> ins;
 
     eng::Ref<eng::SceneObject> pointerExp;  ///< where experience flights land
@@ -62,7 +62,7 @@ public:
     /// The target the table gives for a level (30 at level 0; from level 20 on it grows by 1.2 a level).
     int TableTarget(int lvl) const;
 
-private:
+  private:
     int ReadWithDefault(const std::string& key, int def) const;
 };
 

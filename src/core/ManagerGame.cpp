@@ -7,7 +7,9 @@ namespace farm {
 
 eng::Ref<ManagerGame> ManagerGame::ins;
 
-void ManagerGame::Register() { RegisterSingleInstance(this, ins); }
+void ManagerGame::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
 void ManagerGame::Restore() {
     // The sky is not empty when the farm opens: a few clouds start part-way across, as if the spawner had
@@ -30,12 +32,17 @@ int ManagerGame::RealTime() const {
     return FoldRealTime(t.month, t.day, t.hour, t.minute, t.second);
 }
 
-double ManagerGame::EpochNow() const { return Device(*this).NowEpochSeconds(); }
+double ManagerGame::EpochNow() const {
+    return Device(*this).NowEpochSeconds();
+}
 
-std::string ManagerGame::TimeText(int time) const { return TimeText(time, IsVietnamese(*this)); }
+std::string ManagerGame::TimeText(int time) const {
+    return TimeText(time, IsVietnamese(*this));
+}
 
 std::string ManagerGame::TimeText(int time, bool vi) {
-    if (time < 0) return "";
+    if (time < 0)
+        return "";
     const int days = time / 86400;
     const int hours = (time % 86400) / 3600;
     const int rest = (time % 86400) % 3600;
@@ -45,8 +52,10 @@ std::string ManagerGame::TimeText(int time, bool vi) {
     if (time >= 86400)
         return vi ? n(days) + " ngày " + n(hours) + " giờ " + n(minutes) + " phút "
                   : n(days) + " day " + n(hours) + " hour " + n(minutes) + " min ";
-    if (time >= 3600) return n(hours) + " : " + n(minutes) + " : " + n(seconds);
-    if (time >= 60) return vi ? n(minutes) + " phút " + n(seconds) + " giây" : n(minutes) + " min " + n(seconds) + " sec";
+    if (time >= 3600)
+        return n(hours) + " : " + n(minutes) + " : " + n(seconds);
+    if (time >= 60)
+        return vi ? n(minutes) + " phút " + n(seconds) + " giây" : n(minutes) + " min " + n(seconds) + " sec";
     return vi ? n(seconds) + " giây" : n(seconds) + " sec";
 }
 
@@ -57,7 +66,8 @@ std::vector<int> ManagerGame::AddElement(const std::vector<int>& array) {
 }
 
 std::vector<int> ManagerGame::MinusElement(const std::vector<int>& array) {
-    if (array.empty()) return {};
+    if (array.empty())
+        return {};
     return std::vector<int>(array.begin(), array.end() - 1);
 }
 

@@ -12,7 +12,7 @@ namespace farm {
 /// Shared services of the farm scene: the folded real-time clock, duration texts, the registries' array
 /// helpers, and the drifting clouds.
 class ManagerGame : public eng::Component {
-public:
+  public:
     static eng::Ref<ManagerGame> ins;
 
     const float minX = -40.f;
@@ -38,7 +38,7 @@ public:
     static std::vector<int> AddElement(const std::vector<int>& array);
     static std::vector<int> MinusElement(const std::vector<int>& array);
 
-private:
+  private:
     static constexpr int kCloudsAtStart = 4;
     eng::Routine CreateCloud();
 };

@@ -13,8 +13,10 @@ namespace farm {
 eng::Ref<ManagerHouse> ManagerHouse::ins;
 
 void ManagerHouse::Register() {
-    if (!RegisterSingleInstance(this, ins)) return;
-    if (levelHouse.empty() && ManagerData::ins) levelHouse = ManagerData::ins->progression().houseLevels;
+    if (!RegisterSingleInstance(this, ins))
+        return;
+    if (levelHouse.empty() && ManagerData::ins)
+        levelHouse = ManagerData::ins->progression().houseLevels;
 }
 
 void ManagerHouse::Restore() {
@@ -35,7 +37,9 @@ void ManagerHouse::Restore() {
     Order();
 }
 
-void ManagerHouse::Order() { ApplyOrder(orderPro, Object().Position().y); }
+void ManagerHouse::Order() {
+    ApplyOrder(orderPro, Object().Position().y);
+}
 
 void ManagerHouse::CheckUpdate(int level) {
     const int stages = static_cast<int>(std::min(sprHouse.size(), levelHouse.size()));

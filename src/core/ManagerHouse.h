@@ -12,7 +12,7 @@ namespace farm {
 
 /// The main house: grows one stage per confirmed level-up dialog, saved under "LevelHouse".
 class ManagerHouse : public eng::Component {
-public:
+  public:
     static eng::Ref<ManagerHouse> ins;
 
     int LevelHouseNow = 0;
@@ -29,7 +29,7 @@ public:
     void UpdateMainHouse();
     void Order();
 
-private:
+  private:
     void Show();
 };
 

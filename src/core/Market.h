@@ -29,6 +29,8 @@ class Market {
 };
 
 /// The market's mode, Normal when there is no market.
-inline MarketMode CurrentMarketMode() { return Market::ins ? Market::ins->Mode() : MarketMode::Normal; }
+inline MarketMode CurrentMarketMode() {
+    return Market::ins ? Market::ins->Mode() : MarketMode::Normal;
+}
 
 }  // namespace farm

@@ -10,6 +10,8 @@ enum class MarketMode : int {
 };
 
 /// The integer of a mode, as saved in dumps and logs.
-constexpr int ModeNumber(MarketMode mode) { return static_cast<int>(mode); }
+constexpr int ModeNumber(MarketMode mode) {
+    return static_cast<int>(mode);
+}
 
 }  // namespace farm

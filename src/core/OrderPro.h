@@ -14,14 +14,17 @@ struct OrderPro {
 };
 
 /// The base draw order of a map object: lower objects cover higher ones.
-inline int BaseOrder(float worldY) { return static_cast<int>(worldY * -100.f); }
+inline int BaseOrder(float worldY) {
+    return static_cast<int>(worldY * -100.f);
+}
 
 /// Sets every group's renderers to base + offset.
 inline void ApplyOrder(std::vector<OrderPro>& groups, float worldY) {
     const int base = BaseOrder(worldY);
     for (auto& g : groups)
         for (auto& r : g.SprRenderer)
-            if (r) r->order = base + g.order;
+            if (r)
+                r->order = base + g.order;
 }
 
 }  // namespace farm

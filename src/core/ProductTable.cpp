@@ -101,7 +101,7 @@ const std::vector<ProductRow>& ProductTable::Rows() {
 const ProductRow* ProductTable::Row(int kind) {
     const auto& rows = Rows();
     return kind >= 0 && static_cast<std::size_t>(kind) < rows.size() ? &rows[static_cast<std::size_t>(kind)]
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 std::optional<ProductFacts> ProductTable::Facts(const Catalogs& catalogs, int k, int i) {
@@ -112,7 +112,8 @@ std::optional<ProductFacts> ProductTable::Facts(const Catalogs& catalogs, int k,
     if (row->rulesFrom != row->kind) {
         const ProductRow* rules = Row(row->rulesFrom);
         const bool known = rules && static_cast<std::size_t>(i) < rules->count(catalogs);
-        const ProductFacts ruling = known ? rules->facts(catalogs, static_cast<std::size_t>(i)) : ProductFacts{};
+        const ProductFacts ruling =
+            known ? rules->facts(catalogs, static_cast<std::size_t>(i)) : ProductFacts{};
         facts.levelOpen = ruling.levelOpen;
         facts.timeBuild = ruling.timeBuild;
     }

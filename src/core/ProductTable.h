@@ -12,14 +12,14 @@ namespace farm {
 
 /// One catalog record of any product family, read the same way whatever the record's shape.
 struct ProductFacts {
-    std::string nameVNS;   ///< Vietnamese name
-    std::string nameENG;   ///< English name
-    int purchase = 0;      ///< price
-    int timeBuild = 0;     ///< build seconds (0 for families that are not built)
-    int levelOpen = 0;     ///< unlock level
-    SpriteName buyIcon;    ///< the build-item display, market entry and food dialog icon
-    SpriteName unlockIcon; ///< the icon listed in the level-up dialog when it unlocks
-    TemplateName preview;  ///< placement preview template; empty for families that are never placed
+    std::string nameVNS;    ///< Vietnamese name
+    std::string nameENG;    ///< English name
+    int purchase = 0;       ///< price
+    int timeBuild = 0;      ///< build seconds (0 for families that are not built)
+    int levelOpen = 0;      ///< unlock level
+    SpriteName buyIcon;     ///< the build-item display, market entry and food dialog icon
+    SpriteName unlockIcon;  ///< the icon listed in the level-up dialog when it unlocks
+    TemplateName preview;   ///< placement preview template; empty for families that are never placed
 };
 
 /// One product family: where its catalog, saved lock state, registry, market tab, unlock rule and dump

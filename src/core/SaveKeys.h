@@ -24,7 +24,9 @@ class SaveKeys {
     static std::string StatusPlot(int i) { return Join("StatusPlot", i); }
     static std::string StatusWild(int w) { return Join("StatusWild", w); }
     /// Our own: which kind owns the key texts of (k, s) when they also read as another kind's serial.
-    static std::string KeyOwner(const std::string& family, int k, int s) { return Join("Owner" + family, k, s); }
+    static std::string KeyOwner(const std::string& family, int k, int s) {
+        return Join("Owner" + family, k, s);
+    }
     static std::string StatusProField(int i) { return Join("StatusProField", i); }
     static std::string StatusProCage(int i) { return Join("StatusProCage", i); }
     static std::string StatusProFood(int i) { return Join("StatusProFood", i); }

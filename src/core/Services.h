@@ -12,12 +12,16 @@
 namespace farm {
 
 /// The host's services as a component reaches them: through its engine, never through globals.
-inline plat::SaveStore& Store(const eng::Component& c) { return *c.GetEngine().Service<plat::SaveStore>(); }
+inline plat::SaveStore& Store(const eng::Component& c) {
+    return *c.GetEngine().Service<plat::SaveStore>();
+}
 inline plat::DeviceServices& Device(const eng::Component& c) {
     return *c.GetEngine().Service<plat::DeviceServices>();
 }
 /// The one language test of the game: the device's system language is Vietnamese.
-inline bool IsVietnamese(const eng::Component& c) { return Device(c).SystemLanguageIsVietnamese(); }
+inline bool IsVietnamese(const eng::Component& c) {
+    return Device(c).SystemLanguageIsVietnamese();
+}
 /// The Vietnamese text when the system language is Vietnamese, else the English one.
 inline std::string Pick(const eng::Component& c, const std::string& vi, const std::string& en) {
     return IsVietnamese(c) ? vi : en;
@@ -35,6 +39,8 @@ inline std::string Text(const eng::Component& c, std::string_view key) {
 inline std::string Text(const eng::Component& c, std::string_view key, const TextFills& fills) {
     return Texts::Fill(Text(c, key), fills);
 }
-inline void Log(const eng::Component& c, const std::string& line) { Device(c).Log(line); }
+inline void Log(const eng::Component& c, const std::string& line) {
+    Device(c).Log(line);
+}
 
 }  // namespace farm

@@ -10,7 +10,8 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
     : name_(std::move(name)), samples_(std::move(samples)) {}
 
 AudioClip::~AudioClip() {
-    if (chunk_ && AudioSystem::IsOpen()) Mix_FreeChunk(chunk_);
+    if (chunk_ && AudioSystem::IsOpen())
+        Mix_FreeChunk(chunk_);
 }
 
 double AudioClip::Seconds() const {

@@ -10,7 +10,7 @@ namespace eng {
 
 /// A sound held in memory as interleaved stereo 16-bit samples at the mixer's rate.
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, std::vector<std::int16_t> samples);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
@@ -21,7 +21,7 @@ public:
     /// The mixer's chunk, made on first use; nullptr when no audio device is open.
     Mix_Chunk* Chunk();
 
-private:
+  private:
     std::string name_;
     std::vector<std::int16_t> samples_;
     Mix_Chunk* chunk_ = nullptr;

@@ -9,7 +9,7 @@ namespace eng {
 
 /// Plays one clip on a channel of its own, from the start at each Play.
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
     bool playOnStart = false;
@@ -25,7 +25,7 @@ public:
     /// Number of Play calls, for tests and dumps (counted even without a device).
     int PlayCount() const { return playCount_; }
 
-private:
+  private:
     int channel_ = -1;
     float volume_ = 1.f;
     int playCount_ = 0;

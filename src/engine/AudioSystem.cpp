@@ -13,7 +13,8 @@ std::string gError;
 }  // namespace
 
 bool AudioSystem::Open() {
-    if (gTried) return gOpen;
+    if (gTried)
+        return gOpen;
     gTried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         gError = SDL_GetError();
@@ -41,10 +42,16 @@ void AudioSystem::Close() {
     gNextChannel = 0;
 }
 
-bool AudioSystem::IsOpen() { return gOpen; }
+bool AudioSystem::IsOpen() {
+    return gOpen;
+}
 
-int AudioSystem::AllocateChannel() { return gNextChannel++ % kChannels; }
+int AudioSystem::AllocateChannel() {
+    return gNextChannel++ % kChannels;
+}
 
-const std::string& AudioSystem::LastError() { return gError; }
+const std::string& AudioSystem::LastError() {
+    return gError;
+}
 
 }  // namespace eng

@@ -6,7 +6,7 @@ namespace eng {
 
 /// The audio device. The game keeps running, silent, when no device opens.
 class AudioSystem {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 32;
 

@@ -18,26 +18,27 @@ enum class ShapeKind { Box, Circle, Polygon };
 /// A shape placed in the world, for overlap queries and for the collider's own test.
 struct WorldShape {
     ShapeKind kind = ShapeKind::Box;
-    Vec2 center;                 ///< box and circle centre
-    Vec2 halfSize;               ///< box half extents (axis aligned)
-    float radius = 0.f;          ///< circle radius
-    std::vector<Vec2> points;    ///< convex polygon, world points in either winding
+    Vec2 center;               ///< box and circle centre
+    Vec2 halfSize;             ///< box half extents (axis aligned)
+    float radius = 0.f;        ///< circle radius
+    std::vector<Vec2> points;  ///< convex polygon, world points in either winding
 };
 
 /// A 2D collider on a scene object. Shape coordinates are relative to the object and scaled with it
 /// (a negative scale mirrors them).
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     ColliderRole role = ColliderRole::Trigger;
     ShapeKind kind = ShapeKind::Box;
-    Vec2 offset;                   ///< centre relative to the object
-    Vec2 size{1.f, 1.f};           ///< box size
-    float radius = 0.5f;           ///< circle radius
-    std::vector<Vec2> points;      ///< convex polygon, relative to offset
+    Vec2 offset;               ///< centre relative to the object
+    Vec2 size{1.f, 1.f};       ///< box size
+    float radius = 0.5f;       ///< circle radius
+    std::vector<Vec2> points;  ///< convex polygon, relative to offset
 
-    static Collider* AddBox(SceneObject& o, Vec2 size, Vec2 offset = {}, ColliderRole role = ColliderRole::Trigger);
+    static Collider* AddBox(SceneObject& o, Vec2 size, Vec2 offset = {},
+                            ColliderRole role = ColliderRole::Trigger);
     static Collider* AddCircle(SceneObject& o, float radius, Vec2 offset = {},
                                ColliderRole role = ColliderRole::Trigger);
     static Collider* AddPolygon(SceneObject& o, std::vector<Vec2> points, Vec2 offset = {},
@@ -54,13 +55,13 @@ public:
 
     void Register() override;
 
-private:
+  private:
     bool added_ = false;
 };
 
 /// Makes the colliders of its object and its descendants report contacts while they move or stand.
 class KinematicBody : public Component {
-public:
+  public:
     void OnActivated() override;
     void OnDeactivated() override;
 };

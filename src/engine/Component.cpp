@@ -6,19 +6,28 @@
 
 namespace eng {
 
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return object_->GetEngine();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     // A routine of a dead or inactive object would never be resumed legitimately: drop it.
-    if (object_->IsDestroyed() || !object_->ActiveInHierarchy()) return 0;
+    if (object_->IsDestroyed() || !object_->ActiveInHierarchy())
+        return 0;
     Engine& e = GetEngine();
     return e.Routines().Start(*this, std::move(routine), e.GetTime());
 }
 
-void Component::StopRoutine(RoutineId id) { GetEngine().Routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    GetEngine().Routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopAll(*this);
+}
 
-bool Component::IsRoutineRunning(RoutineId id) const { return GetEngine().Routines().IsRunning(id); }
+bool Component::IsRoutineRunning(RoutineId id) const {
+    return GetEngine().Routines().IsRunning(id);
+}
 
 }  // namespace eng

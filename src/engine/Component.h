@@ -15,7 +15,7 @@ class SceneObject;
 /// Behaviour attached to a scene object. The engine calls the hooks below; see docs/architecture.md for
 /// the frame order and the two start-up passes.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -68,7 +68,7 @@ public:
     /// A disabled component gets no Update and no pointer or trigger calls.
     bool enabled = true;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;

@@ -47,17 +47,23 @@ SceneObject* Engine::NewObject(const std::string& name, SceneObject* parent) {
         parent->children_.push_back(o);
     }
     // Outside a build an empty object is active at once; its components get their passes as added.
-    if (buildDepth_ == 0) o->wasActive_ = o->ActiveInHierarchy();
+    if (buildDepth_ == 0)
+        o->wasActive_ = o->ActiveInHierarchy();
     return o;
 }
 
-void Engine::RegisterTemplate(const std::string& name, TemplateBuilder build) { templates_[name] = std::move(build); }
+void Engine::RegisterTemplate(const std::string& name, TemplateBuilder build) {
+    templates_[name] = std::move(build);
+}
 
-bool Engine::HasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+bool Engine::HasTemplate(const std::string& name) const {
+    return templates_.count(name) != 0;
+}
 
 SceneObject* Engine::Instantiate(const std::string& templateName, SceneObject* parent, Vec3 worldPosition) {
     auto it = templates_.find(templateName);
-    if (it == templates_.end()) return nullptr;
+    if (it == templates_.end())
+        return nullptr;
     BeginBuild();
     SceneObject* root = NewObject(templateName, parent);
     it->second(*root);
@@ -66,27 +72,36 @@ SceneObject* Engine::Instantiate(const std::string& templateName, SceneObject* p
     return root->IsDestroyed() ? nullptr : root;
 }
 
-void Engine::BeginBuild() { ++buildDepth_; }
+void Engine::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Engine::EndBuild() {
-    if (--buildDepth_ > 0) return;
+    if (--buildDepth_ > 0)
+        return;
     auto batch = std::move(buildBatch_);
     buildBatch_.clear();
     for (auto* o : batch) o->building_ = false;
     // First passes run over each built tree from its root, depth first, in creation order.
     for (auto* o : batch) {
-        if (o->IsDestroyed()) continue;
-        const bool rootOfBatch = !o->parent_ || std::find(batch.begin(), batch.end(), o->parent_) == batch.end();
-        if (rootOfBatch && o->ActiveInHierarchy()) Activate(*o);
+        if (o->IsDestroyed())
+            continue;
+        const bool rootOfBatch =
+            !o->parent_ || std::find(batch.begin(), batch.end(), o->parent_) == batch.end();
+        if (rootOfBatch && o->ActiveInHierarchy())
+            Activate(*o);
     }
 }
 
 void Engine::OnComponentAttached(SceneObject& object, Component& c) {
-    if (object.building_ || object.IsDestroyed() || !object.ActiveInHierarchy()) return;
-    if (!object.wasActive_) return;
+    if (object.building_ || object.IsDestroyed() || !object.ActiveInHierarchy())
+        return;
+    if (!object.wasActive_)
+        return;
     c.registered_ = true;
     c.Register();
-    if (object.IsDestroyed()) return;
+    if (object.IsDestroyed())
+        return;
     c.OnActivated();
     QueueRestore(c);
 }
@@ -96,21 +111,25 @@ void Engine::RunFirstPasses(SceneObject& object) {
     const std::size_t count = object.components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& c = *object.components_[i];
-        if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+        if (object.IsDestroyed() || !object.ActiveInHierarchy())
+            return;
         if (!c.registered_) {
             c.registered_ = true;
             c.Register();
-            if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+            if (object.IsDestroyed() || !object.ActiveInHierarchy())
+                return;
         }
         c.OnActivated();
-        if (!c.restored_) QueueRestore(c);
+        if (!c.restored_)
+            QueueRestore(c);
     }
 }
 
 void Engine::Activate(SceneObject& root) {
     ForEachDepthFirst(root, [this](SceneObject& o) {
         // An object still being built gets its passes when its build ends.
-        if (o.building_ || o.IsDestroyed() || o.wasActive_ || !o.ActiveInHierarchy()) return;
+        if (o.building_ || o.IsDestroyed() || o.wasActive_ || !o.ActiveInHierarchy())
+            return;
         o.wasActive_ = true;
         RunFirstPasses(o);
     });
@@ -118,37 +137,45 @@ void Engine::Activate(SceneObject& root) {
 
 void Engine::Deactivate(SceneObject& root) {
     ForEachDepthFirst(root, [this](SceneObject& o) {
-        if (!o.wasActive_ || o.ActiveInHierarchy()) return;
+        if (!o.wasActive_ || o.ActiveInHierarchy())
+            return;
         o.wasActive_ = false;
         // The gesture ends for it here, even if it is shown again before the next frame.
-        if (pressed_.get() == &o) pressed_ = nullptr;
+        if (pressed_.get() == &o)
+            pressed_ = nullptr;
         if (pressedBackground_ && backgroundTarget_ && &backgroundTarget_->Object() == &o)
             pressedBackground_ = false;
         for (auto& c : o.components_) {
             routines_->StopAll(*c);
-            if (c->registered_) c->OnDeactivated();
+            if (c->registered_)
+                c->OnDeactivated();
         }
     });
 }
 
 void Engine::QueueRestore(Component& c) {
-    if (c.restoreQueued_ || c.restored_) return;
+    if (c.restoreQueued_ || c.restored_)
+        return;
     c.restoreQueued_ = true;
     restoreQueue_.push_back(Ref<Component>(&c, c.object_->life_));
 }
 
 void Engine::FlushRestores() {
-    if (flushing_) return;  // the running flush picks up what was queued
+    if (flushing_)
+        return;  // the running flush picks up what was queued
     flushing_ = true;
     while (!restoreQueue_.empty()) {
         Ref<Component> ref = restoreQueue_.front();
         restoreQueue_.pop_front();
         Component* c = ref.get();
-        if (!c) continue;
+        if (!c)
+            continue;
         c->restoreQueued_ = false;
-        if (c->restored_) continue;
+        if (c->restored_)
+            continue;
         // An inactive object keeps its second pass until it is activated again.
-        if (!c->object_->ActiveInHierarchy()) continue;
+        if (!c->object_->ActiveInHierarchy())
+            continue;
         c->restored_ = true;
         c->Restore();
     }
@@ -156,8 +183,10 @@ void Engine::FlushRestores() {
 }
 
 void Engine::Destroy(SceneObject* object) {
-    if (!object || object->IsDestroyed()) return;
-    if (pressed_.get() == object) pressed_ = nullptr;
+    if (!object || object->IsDestroyed())
+        return;
+    if (pressed_.get() == object)
+        pressed_ = nullptr;
     MarkDestroyed(*object);
     anyDestroyed_ = true;
 }
@@ -166,7 +195,8 @@ void Engine::MarkDestroyed(SceneObject& object) {
     // Children first is not required; every descendant stops at once.
     std::vector<SceneObject*> all;
     ForEachDepthFirst(object, [&all](SceneObject& o) {
-        if (!o.IsDestroyed()) all.push_back(&o);
+        if (!o.IsDestroyed())
+            all.push_back(&o);
     });
     for (auto* o : all) {
         o->life_->alive = false;
@@ -174,33 +204,40 @@ void Engine::MarkDestroyed(SceneObject& object) {
     }
     for (auto* o : all)
         for (auto& c : o->components_)
-            if (c->registered_) c->OnDestroyed();
+            if (c->registered_)
+                c->OnDestroyed();
 }
 
 std::vector<SceneObject*> Engine::Roots() const {
     std::vector<SceneObject*> out;
     for (const auto& o : objects_)
-        if (!o->parent_ && !o->IsDestroyed()) out.push_back(o.get());
+        if (!o->parent_ && !o->IsDestroyed())
+            out.push_back(o.get());
     return out;
 }
 
 SceneObject* Engine::Find(const std::string& name) const {
     for (auto* root : Roots()) {
-        if (root->Name() == name) return root;
-        if (auto* f = root->FindChild(name)) return f;
+        if (root->Name() == name)
+            return root;
+        if (auto* f = root->FindChild(name))
+            return f;
     }
     return nullptr;
 }
 
 void Engine::RemoveDestroyed() {
-    if (!anyDestroyed_) return;
+    if (!anyDestroyed_)
+        return;
     anyDestroyed_ = false;
     // Detach dead objects from live parents first, so that no live object points at freed memory.
     for (auto& o : objects_)
-        if (o->IsDestroyed() && o->parent_ && !o->parent_->IsDestroyed()) o->parent_->RemoveChild(o.get());
+        if (o->IsDestroyed() && o->parent_ && !o->parent_->IsDestroyed())
+            o->parent_->RemoveChild(o.get());
     std::vector<std::unique_ptr<SceneObject>> dead;
-    auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<SceneObject>& o) { return !o->IsDestroyed(); });
+    auto keep =
+        std::stable_partition(objects_.begin(), objects_.end(),
+                              [](const std::unique_ptr<SceneObject>& o) { return !o->IsDestroyed(); });
     dead.insert(dead.end(), std::make_move_iterator(keep), std::make_move_iterator(objects_.end()));
     objects_.erase(keep, objects_.end());
     // Children are freed before their parents, so a child's components can still read the parent chain.
@@ -210,18 +247,27 @@ void Engine::RemoveDestroyed() {
 
 // --- scenes ------------------------------------------------------------------------------------
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder build) {
+    scenes_[name] = std::move(build);
+}
 
-void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+void Engine::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
-void Engine::LoadSceneNow(const std::string& name) { ReplaceScene(name); }
+void Engine::LoadSceneNow(const std::string& name) {
+    ReplaceScene(name);
+}
 
 void Engine::ReplaceScene(const std::string& name) {
     auto it = scenes_.find(name);
-    if (it == scenes_.end()) return;
-    if (onCommit) onCommit();
+    if (it == scenes_.end())
+        return;
+    if (onCommit)
+        onCommit();
     for (auto* root : Roots())
-        if (!root->persistent) Destroy(root);
+        if (!root->persistent)
+            Destroy(root);
     // Pending second passes stay queued: those of persistent objects still have to run.
     pressed_ = nullptr;
     pressedBackground_ = false;
@@ -255,7 +301,8 @@ void Engine::Step(float dtSeconds) {
     physics_->EvaluateContacts();
     FlushRestores();
     RemoveDestroyed();
-    if (onCommit) onCommit();
+    if (onCommit)
+        onCommit();
     if (!pendingScene_.empty()) {
         const std::string next = std::move(pendingScene_);
         pendingScene_.clear();
@@ -266,13 +313,16 @@ void Engine::Step(float dtSeconds) {
 void Engine::UpdateComponents(float dt) {
     std::vector<Ref<Component>> list;
     for (const auto& o : objects_) {
-        if (o->IsDestroyed() || !o->wasActive_) continue;
+        if (o->IsDestroyed() || !o->wasActive_)
+            continue;
         for (const auto& c : o->components_)
-            if (c->restored_) list.emplace_back(c.get(), o->life_);
+            if (c->restored_)
+                list.emplace_back(c.get(), o->life_);
     }
     for (auto& ref : list) {
         Component* c = ref.get();
-        if (!c || !c->enabled || !c->object_->ActiveInHierarchy()) continue;
+        if (!c || !c->enabled || !c->object_->ActiveInHierarchy())
+            continue;
         c->Update(dt);
         FlushRestores();
     }
@@ -305,7 +355,9 @@ void Engine::SetBackgroundPressTarget(Component* target) {
     backgroundTarget_ = target ? Ref<Component>(target, target->Object().Life()) : Ref<Component>();
 }
 
-SceneObject* Engine::PressedObject() const { return pressed_.get(); }
+SceneObject* Engine::PressedObject() const {
+    return pressed_.get();
+}
 
 PressHit Engine::HitTest(Vec2 pixels) const {
     // 1. Open dialogs and panels, topmost first; 2. HUD and popup images. The UI layer answers both.
@@ -324,25 +376,32 @@ PressHit Engine::HitTest(Vec2 pixels) const {
 
 void Engine::SendPointer(int phase, const PointerEvent& e) {
     auto deliver = [&](Component& c) {
-        if (!c.enabled || !c.registered_) return;
-        if (phase == kDown) c.OnPointerDown(e);
-        else if (phase == kDrag) c.OnPointerDrag(e);
-        else c.OnPointerUp(e);
+        if (!c.enabled || !c.registered_)
+            return;
+        if (phase == kDown)
+            c.OnPointerDown(e);
+        else if (phase == kDrag)
+            c.OnPointerDrag(e);
+        else
+            c.OnPointerUp(e);
         FlushRestores();
     };
     if (pressedBackground_) {
         Component* target = backgroundTarget_.get();
-        if (target && target->Object().ActiveInHierarchy()) deliver(*target);
+        if (target && target->Object().ActiveInHierarchy())
+            deliver(*target);
         return;
     }
     SceneObject* o = pressed_.get();
-    if (!o) return;
+    if (!o)
+        return;
     std::vector<Ref<Component>> comps;
     for (auto& c : o->components_) comps.emplace_back(c.get(), o->life_);
     for (auto& ref : comps) {
         Component* c = ref.get();
         // A deactivated object gets no further pointer events, even mid-gesture.
-        if (!c || !c->object_->ActiveInHierarchy()) return;
+        if (!c || !c->object_->ActiveInHierarchy())
+            return;
         deliver(*c);
     }
 }
@@ -354,8 +413,10 @@ void Engine::DispatchPointer() {
     if (pressFinger_ >= 0) {
         const Touch* t = nullptr;
         for (const auto& tt : touches)
-            if (tt.fingerId == pressFinger_) t = &tt;
-        if (pressed_.get() && !pressed_->ActiveInHierarchy()) pressed_ = nullptr;
+            if (tt.fingerId == pressFinger_)
+                t = &tt;
+        if (pressed_.get() && !pressed_->ActiveInHierarchy())
+            pressed_ = nullptr;
         if (!t) {
             pressFinger_ = -1;
             pressed_ = nullptr;
@@ -373,10 +434,12 @@ void Engine::DispatchPointer() {
         return;
     }
     // Only the first finger presses; a second finger that lands later serves the pinch.
-    if (!first || first->phase != TouchPhase::Began) return;
+    if (!first || first->phase != TouchPhase::Began)
+        return;
     if (touches.size() > 1) {
         for (std::size_t i = 1; i < touches.size(); ++i)
-            if (touches[i].phase != TouchPhase::Began) return;
+            if (touches[i].phase != TouchPhase::Began)
+                return;
     }
     const PointerEvent e{first->position, ScreenToWorld(first->position), first->fingerId};
     const PressHit hit = HitTest(first->position);

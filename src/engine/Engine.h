@@ -31,7 +31,7 @@ using SceneBuilder = std::function<void(Engine&)>;
 ///  4. trigger contacts (from the positions the frame ended with)  5. removal of destroyed objects
 ///  6. the commit hook (the save store)  7. drawing (by the backend, after Step)  8. a requested scene load.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -129,7 +129,7 @@ public:
     /// The layer that took the first touch's press while that finger is down; None otherwise.
     PressLayer PressedLayer() const { return pressFinger_ >= 0 ? pressLayer_ : PressLayer::None; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 

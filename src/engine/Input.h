@@ -24,7 +24,7 @@ enum class Key { Back, Fullscreen, Left, Right, Up, Down, Count };
 /// every game rule sees one consistent picture per frame. A finger pressed and released between two
 /// frames is held down for one frame so that the press is never lost.
 class Input {
-public:
+  public:
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -52,8 +52,10 @@ public:
     /// Applies the queued events; called by the engine at the start of each frame.
     void BeginFrame();
 
-private:
-    static std::size_t Index(int button) { return button >= 0 && button < 3 ? static_cast<std::size_t>(button) : 0; }
+  private:
+    static std::size_t Index(int button) {
+        return button >= 0 && button < 3 ? static_cast<std::size_t>(button) : 0;
+    }
     enum class EventKind { Down, Move, Up, MouseMove, MouseButton, Key, ReleaseAll };
     struct Event {
         EventKind kind;

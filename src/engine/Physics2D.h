@@ -17,7 +17,7 @@ class Engine;
 /// one start and one end to every enabled component on each collider's own object. A collider that dies
 /// (destroyed, deactivated, disabled) or loses its body reports the end to the other side.
 class Physics2D {
-public:
+  public:
     explicit Physics2D(Engine& engine);
     ~Physics2D();
 
@@ -37,7 +37,7 @@ public:
     static bool Overlap(const WorldShape& a, const WorldShape& b);
     static bool Contains(const WorldShape& s, Vec2 point);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -12,7 +12,7 @@ struct ObjectLife {
 /// A weak reference to a scene object or one of its components: reads as none once the object is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT: lets a Ref be cleared with = nullptr
     Ref(T* target, std::shared_ptr<ObjectLife> life) : target_(target), life_(std::move(life)) {}
@@ -24,7 +24,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* other) const { return get() == other; }
 
-private:
+  private:
     T* target_ = nullptr;
     std::shared_ptr<ObjectLife> life_;
 };

@@ -24,22 +24,28 @@ struct NextFrame {};
 /// A timed routine: a coroutine owned by a component and resumed by the engine's routine phase.
 /// Write it as a member function returning Routine and `co_await` one of the waits above.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind kind = WaitKind::Frame;
         double seconds = 0.0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(WaitSeconds w) { return Record(WaitKind::GameSeconds, w.seconds); }
-        std::suspend_always await_transform(WaitRealSeconds w) { return Record(WaitKind::RealSeconds, w.seconds); }
+        std::suspend_always await_transform(WaitSeconds w) {
+            return Record(WaitKind::GameSeconds, w.seconds);
+        }
+        std::suspend_always await_transform(WaitRealSeconds w) {
+            return Record(WaitKind::RealSeconds, w.seconds);
+        }
         std::suspend_always await_transform(NextFrame) { return Record(WaitKind::Frame, 0.0); }
 
-    private:
+      private:
         std::suspend_always Record(WaitKind k, double s) {
             kind = k;
             seconds = s;
@@ -63,10 +69,11 @@ public:
     /// Hands the coroutine frame over to the scheduler.
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     std::coroutine_handle<promise_type> handle_;

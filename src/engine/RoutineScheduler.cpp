@@ -12,12 +12,14 @@ constexpr double kTimeEpsilon = 1e-6;
 RoutineScheduler::~RoutineScheduler() {
     auto entries = std::move(entries_);
     for (auto& e : entries)
-        if (e.handle) e.handle.destroy();
+        if (e.handle)
+            e.handle.destroy();
 }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine, const Time& now) {
     Handle h = routine.Release();
-    if (!h) return 0;
+    if (!h)
+        return 0;
     const RoutineId id = nextId_++;
     Entry e;
     e.id = id;
@@ -30,12 +32,14 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, const Time&
 
 void RoutineScheduler::Run(RoutineId id, const Time& now) {
     Entry* e = Find(id);
-    if (!e) return;
+    if (!e)
+        return;
     e->running = true;
     Handle h = e->handle;
     h.resume();
     e = Find(id);  // the routine may have started others and moved the vector
-    if (!e) return;
+    if (!e)
+        return;
     e->running = false;
     if (h.done() || e->cancelled) {
         Erase(id);
@@ -49,21 +53,24 @@ void RoutineScheduler::Run(RoutineId id, const Time& now) {
 }
 
 bool RoutineScheduler::IsDue(const Entry& e, const Time& now) {
-    if (e.cancelled || e.running || now.frameCount < e.readyFrame) return false;
+    if (e.cancelled || e.running || now.frameCount < e.readyFrame)
+        return false;
     const double clock = e.realTime ? now.unscaledTime : now.time;
     return clock + kTimeEpsilon >= e.wakeAt;
 }
 
 bool RoutineScheduler::ResumeIfDue(RoutineId id, const Time& now) {
     Entry* e = Find(id);
-    if (!e || !IsDue(*e, now)) return false;
+    if (!e || !IsDue(*e, now))
+        return false;
     Run(id, now);
     return true;
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
     Entry* e = Find(id);
-    if (!e) return;
+    if (!e)
+        return;
     if (e->running) {
         e->cancelled = true;  // freed as soon as it suspends
         return;
@@ -74,7 +81,8 @@ void RoutineScheduler::Stop(RoutineId id) {
 void RoutineScheduler::StopAll(const Component& owner) {
     std::vector<RoutineId> ids;
     for (const auto& e : entries_)
-        if (e.owner == &owner) ids.push_back(e.id);
+        if (e.owner == &owner)
+            ids.push_back(e.id);
     for (RoutineId id : ids) Stop(id);
 }
 
@@ -84,18 +92,21 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
 }
 
 RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
-    if (id == 0) return nullptr;
+    if (id == 0)
+        return nullptr;
     auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     return it == entries_.end() ? nullptr : &*it;
 }
 
 void RoutineScheduler::Erase(RoutineId id) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
-    if (it == entries_.end()) return;
+    if (it == entries_.end())
+        return;
     Handle h = it->handle;
     entries_.erase(it);
     // Destroying the frame runs destructors of the routine's locals, which may stop other routines.
-    if (h) h.destroy();
+    if (h)
+        h.destroy();
 }
 
 }  // namespace eng

@@ -14,7 +14,7 @@ class Component;
 /// Resumes suspended routines once their waits have elapsed. Game-second waits count on the frame step:
 /// a wait of 1 s at 60 frames per second resumes 60 frames later; every wait lasts at least one frame.
 class RoutineScheduler {
-public:
+  public:
     ~RoutineScheduler();
 
     /// Runs the routine until its first wait and keeps it if it did not finish.
@@ -29,13 +29,15 @@ public:
     void ResumeDue(const Time& now, AfterEach&& afterEach) {
         std::vector<RoutineId> due;
         for (const auto& e : entries_)
-            if (IsDue(e, now)) due.push_back(e.id);
+            if (IsDue(e, now))
+                due.push_back(e.id);
         for (RoutineId id : due)
-            if (ResumeIfDue(id, now)) afterEach();
+            if (ResumeIfDue(id, now))
+                afterEach();
     }
     std::size_t Count() const { return entries_.size(); }
 
-private:
+  private:
     using Handle = std::coroutine_handle<Routine::promise_type>;
     struct Entry {
         RoutineId id = 0;

@@ -15,7 +15,8 @@ SceneObject::~SceneObject() {
 }
 
 Vec3 SceneObject::Position() const {
-    if (!parent_) return localPosition_;
+    if (!parent_)
+        return localPosition_;
     const Vec2 p = parent_->TransformPoint(localPosition_.xy());
     return {p.x, p.y, parent_->Position().z + localPosition_.z};
 }
@@ -27,12 +28,13 @@ void SceneObject::SetPosition(Vec3 world) {
     }
     const Vec3 pp = parent_->Position();
     const Vec2 ps = parent_->WorldScale();
-    localPosition_ = {ps.x != 0.f ? (world.x - pp.x) / ps.x : 0.f, ps.y != 0.f ? (world.y - pp.y) / ps.y : 0.f,
-                      world.z - pp.z};
+    localPosition_ = {ps.x != 0.f ? (world.x - pp.x) / ps.x : 0.f,
+                      ps.y != 0.f ? (world.y - pp.y) / ps.y : 0.f, world.z - pp.z};
 }
 
 Vec2 SceneObject::WorldScale() const {
-    if (!parent_) return localScale_;
+    if (!parent_)
+        return localScale_;
     const Vec2 ps = parent_->WorldScale();
     return {ps.x * localScale_.x, ps.y * localScale_.y};
 }
@@ -44,17 +46,22 @@ Vec2 SceneObject::TransformPoint(Vec2 local) const {
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == parent_ || parent == this)
+        return;
     const Vec3 world = Position();
     const bool wasActive = ActiveInHierarchy();
-    if (parent_) parent_->RemoveChild(this);
+    if (parent_)
+        parent_->RemoveChild(this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     SetPosition(world);
     const bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) {
-        if (nowActive) engine_.Activate(*this);
-        else engine_.Deactivate(*this);
+        if (nowActive)
+            engine_.Activate(*this);
+        else
+            engine_.Deactivate(*this);
     }
 }
 
@@ -64,27 +71,35 @@ void SceneObject::RemoveChild(SceneObject* child) {
 
 SceneObject* SceneObject::FindChild(const std::string& name) const {
     for (auto* c : children_) {
-        if (c->name_ == name && !c->IsDestroyed()) return c;
-        if (auto* found = c->FindChild(name)) return found;
+        if (c->name_ == name && !c->IsDestroyed())
+            return c;
+        if (auto* found = c->FindChild(name))
+            return found;
     }
     return nullptr;
 }
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
+        if (!o->activeSelf_)
+            return false;
     return true;
 }
 
 void SceneObject::SetActive(bool active) {
-    if (active == activeSelf_) return;
+    if (active == activeSelf_)
+        return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
-    if (IsDestroyed()) return;
+    if (IsDestroyed())
+        return;
     const bool nowActive = ActiveInHierarchy();
-    if (wasActive == nowActive) return;
-    if (nowActive) engine_.Activate(*this);
-    else engine_.Deactivate(*this);
+    if (wasActive == nowActive)
+        return;
+    if (nowActive)
+        engine_.Activate(*this);
+    else
+        engine_.Deactivate(*this);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {

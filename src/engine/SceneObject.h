@@ -18,7 +18,7 @@ class Engine;
 /// Objects are owned by the engine; code creates them through Engine (templates) and removes them
 /// with Engine::Destroy.
 class SceneObject {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -70,21 +70,25 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
     /// First match on this object or any descendant, active or not.
     template <class T>
     T* GetComponentInChildren() const {
-        if (auto* t = GetComponent<T>()) return t;
+        if (auto* t = GetComponent<T>())
+            return t;
         for (auto* child : children_)
-            if (auto* t = child->GetComponentInChildren<T>()) return t;
+            if (auto* t = child->GetComponentInChildren<T>())
+                return t;
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         for (auto* child : children_) child->GetComponentsInChildren(out);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -100,7 +104,7 @@ public:
     std::uint64_t Sequence() const { return sequence_; }
     Engine& GetEngine() const { return engine_; }
 
-private:
+  private:
     friend class Engine;
     void Attach(std::unique_ptr<Component> c);
     void RemoveChild(SceneObject* child);
@@ -114,8 +118,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
     bool activeSelf_ = true;
-    bool wasActive_ = false;   // active in hierarchy as of the last activation pass
-    bool building_ = false;    // being assembled by a template; passes wait until it is done
+    bool wasActive_ = false;  // active in hierarchy as of the last activation pass
+    bool building_ = false;   // being assembled by a template; passes wait until it is done
     std::uint64_t sequence_ = 0;
 };
 

@@ -17,8 +17,10 @@ struct SortKey {
     int order = 0;
     std::uint64_t sequence = 0;
     bool operator<(const SortKey& o) const {
-        if (layer != o.layer) return layer < o.layer;
-        if (order != o.order) return order < o.order;
+        if (layer != o.layer)
+            return layer < o.layer;
+        if (order != o.order)
+            return order < o.order;
         return sequence < o.sequence;
     }
 };

@@ -7,7 +7,7 @@ namespace eng {
 
 /// Lays out the active children of a UI element in rows, left to right, centred in each row.
 class UIGrid : public Component {
-public:
+  public:
     Vec2 cellSize{124.f, 124.f};
     Vec2 spacing{12.f, 12.f};
     int columns = 5;

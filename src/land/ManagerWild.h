@@ -8,7 +8,7 @@ namespace farm {
 
 /// Land plots and wild trees. Until land expansion exists a level opens no plot.
 class ManagerWild : public eng::Component, public LandUnlocks {
-public:
+  public:
     static eng::Ref<ManagerWild> ins;
 
     void Register() override;

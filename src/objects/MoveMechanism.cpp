@@ -3,8 +3,8 @@
 #include <array>
 
 #include "camera/MainCamera.h"
-#include "core/Market.h"
 #include "camera/MapGrid.h"
+#include "core/Market.h"
 #include "engine/Engine.h"
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"

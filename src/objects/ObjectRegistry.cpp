@@ -60,14 +60,16 @@ void ObjectRegistry::InitData() {
         }
         if (freedCount > issued_[Index(k)]) {
             // Every freed serial is below the issued count, so a longer list is damage (and could be huge).
-            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(freedCount) + ", above the " +
-                           std::to_string(std::max(issued_[Index(k)], 0)) + " serials issued");
+            Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(freedCount) +
+                           ", above the " + std::to_string(std::max(issued_[Index(k)], 0)) +
+                           " serials issued");
             freedCount = std::max(issued_[Index(k)], 0);
             store.SetInt(SaveKeys::NumberDel(family_, k), freedCount);
         }
         freedCount_[Index(k)] = freedCount;
         freed_[Index(k)].assign(Index(freedCount), 0);
-        for (int j = 0; j < freedCount; ++j) freed_[Index(k)][Index(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
+        for (int j = 0; j < freedCount; ++j)
+            freed_[Index(k)][Index(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
     }
     // One object per key text: a pair that an older game let collide is re-created once.
     std::set<std::string> seen;
@@ -184,7 +186,8 @@ bool ObjectRegistry::PositionCollides(int k, int j) const {
         if (otherKind == k || text.rfind(head, 0) != 0)
             continue;
         int otherPosition = 0;
-        if (ParseSerial(text.substr(head.size()), otherPosition) && otherPosition < freedCount_[Index(otherKind)])
+        if (ParseSerial(text.substr(head.size()), otherPosition) &&
+            otherPosition < freedCount_[Index(otherKind)])
             return true;
     }
     return false;
@@ -207,8 +210,8 @@ int ObjectRegistry::TakeSerial(int k) {
                 Log(*this, family_ + " kind " + std::to_string(k) + " reuses serial " + std::to_string(s));
             return s;
         }
-        Log(*this,
-            SaveKeys::IdDelete(family_, k, freedCount - 1) + " = " + std::to_string(s) + " cannot be reused; dropped");
+        Log(*this, SaveKeys::IdDelete(family_, k, freedCount - 1) + " = " + std::to_string(s) +
+                       " cannot be reused; dropped");
     }
     int s = std::max(0, issued_[Index(k)]);  // a damaged negative count must not give "-1" keys
     while (SerialCollides(k, s) || store.HasKey(SaveKeys::Status(family_, k, s))) ++s;

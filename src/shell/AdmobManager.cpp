@@ -17,17 +17,23 @@ void AdmobManager::Register() {
 }
 
 void AdmobManager::Update(float) {
-    if (auto* ads = GetEngine().Service<plat::AdService>()) ads->Update();
+    if (auto* ads = GetEngine().Service<plat::AdService>())
+        ads->Update();
 }
 
 void AdmobManager::ShowInterstitial() {
     ++requests_;
     auto* ads = GetEngine().Service<plat::AdService>();
-    if (!ads) return;
-    if (ads->IsInterstitialLoaded()) ads->ShowInterstitial();
-    else ads->RequestInterstitial();
+    if (!ads)
+        return;
+    if (ads->IsInterstitialLoaded())
+        ads->ShowInterstitial();
+    else
+        ads->RequestInterstitial();
 }
 
-int AdmobManager::TakeRequests() { return std::exchange(requests_, 0); }
+int AdmobManager::TakeRequests() {
+    return std::exchange(requests_, 0);
+}
 
 }  // namespace farm

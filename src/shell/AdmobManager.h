@@ -9,7 +9,7 @@ namespace farm {
 /// Full-screen adverts and rewarded videos through the device's advertising service. Survives scene
 /// loads; only fills an empty reference and never destroys a copy.
 class AdmobManager : public eng::Component, public Adverts {
-public:
+  public:
     static eng::Ref<AdmobManager> Instance;
 
     void Register() override;
@@ -20,7 +20,7 @@ public:
     /// Requests since the last call, for the harness's dump.
     int TakeRequests();
 
-private:
+  private:
     int requests_ = 0;
 };
 

@@ -3,18 +3,18 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/Audio.h"
+#include "core/Sounds.h"
 #include "engine/AudioSource.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "core/Audio.h"
-#include "core/Sounds.h"
 
 namespace farm {
 
 /// Background music and one source per sound effect; one switch turns all sound on or off, saved under
 /// "StatusAudio". Survives scene loads.
 class ManagerAudio : public eng::Component, public Sounds {
-public:
+  public:
     static eng::Ref<ManagerAudio> ins;
 
     eng::Ref<eng::AudioSource> Music;
@@ -32,7 +32,7 @@ public:
     /// Normal play never takes the list, so it keeps only this many.
     static constexpr std::size_t kKeptPlayed = 256;
 
-private:
+  private:
     void InitData();
     void SetAllVolumes(float volume);
     std::vector<Audio> played_;

@@ -3,20 +3,20 @@
 #include <array>
 #include <memory>
 
-#include "engine/AudioClip.h"
 #include "core/Audio.h"
+#include "engine/AudioClip.h"
 
 namespace farm {
 
 /// The game's synthesised clips, made once per process and shared by every audio manager.
 class SoundBank {
-public:
+  public:
     /// Renders the ten effects and the music loop.
     SoundBank();
     std::shared_ptr<eng::AudioClip> Effect(Audio which) const { return effects_[static_cast<int>(which)]; }
     std::shared_ptr<eng::AudioClip> Music() const { return music_; }
 
-private:
+  private:
     std::array<std::shared_ptr<eng::AudioClip>, kAudioCount> effects_;
     std::shared_ptr<eng::AudioClip> music_;
 };

@@ -20,7 +20,8 @@ void GuideHand::Update(float dt) {
         hand->SetActive(run);
         phase_ = 0.f;
     }
-    if (!run || !rect_) return;
+    if (!run || !rect_)
+        return;
     phase_ += dt * rate;
     const float s = 0.5f - 0.5f * std::cos(phase_ * 6.2831853f);
     rect_->position = rest_ + swing * s;

@@ -11,7 +11,7 @@ namespace farm {
 
 /// The back-button hint: a hand that shows and bobs toward the mode button while the animator's "Run" is on.
 class GuideHand : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Animator> animator;
     /// The hand image, hidden while the hint is off.
     eng::Ref<eng::SceneObject> hand;
@@ -24,7 +24,7 @@ public:
     /// The hand is showing.
     bool Showing() const { return hand && hand->ActiveSelf(); }
 
-private:
+  private:
     eng::Vec2 rest_;
     eng::Ref<eng::UIRect> rect_;
     float phase_ = 0.f;

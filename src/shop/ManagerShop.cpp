@@ -29,14 +29,18 @@ bool InRange(const V& v, int i) {
     return i >= 0 && static_cast<std::size_t>(i) < v.size();
 }
 
-const Catalogs* CatalogsOf(const ManagerShop& shop) { return shop.GetEngine().Service<Catalogs>(); }
+const Catalogs* CatalogsOf(const ManagerShop& shop) {
+    return shop.GetEngine().Service<Catalogs>();
+}
 
 void SetActive(const eng::Ref<eng::SceneObject>& o, bool active) {
-    if (o) o->SetActive(active);
+    if (o)
+        o->SetActive(active);
 }
 
 void SetSprite(const eng::Ref<eng::UIImage>& image, const std::string& sprite) {
-    if (image) image->sprite = sprite;
+    if (image)
+        image->sprite = sprite;
 }
 
 std::string StatusKey(int k, int i) {
@@ -47,13 +51,17 @@ std::string StatusKey(int k, int i) {
 }  // namespace
 
 void ManagerShop::Register() {
-    if (RegisterSingleInstance(this, ins)) Market::ins = RefTo<Market>(this);
+    if (RegisterSingleInstance(this, ins))
+        Market::ins = RefTo<Market>(this);
 }
 
 void ManagerShop::Restore() {
-    if (TitleShopText) TitleShopText->text = Text(*this, "market.title");
-    if (ButtonAgreeText) ButtonAgreeText->text = Text(*this, "button.agree");
-    if (ButtonDeagreeText) ButtonDeagreeText->text = Text(*this, "button.back");
+    if (TitleShopText)
+        TitleShopText->text = Text(*this, "market.title");
+    if (ButtonAgreeText)
+        ButtonAgreeText->text = Text(*this, "button.agree");
+    if (ButtonDeagreeText)
+        ButtonDeagreeText->text = Text(*this, "button.back");
     ResetBuildItem();
     SetSprite(ItemBuyImage, IconItemBuy(inforBuy.idKind, inforBuy.idIdentification));
     SetSprite(DeleteButtonImage, sprButtonCar);
@@ -62,7 +70,8 @@ void ManagerShop::Restore() {
         SetActive(Kind[n], selected);
         if (n < KindButtonImage.size()) {
             const auto& sprites = selected ? KindButtonSpriteSelect : KindButtonSpriteBlack;
-            if (n < sprites.size()) SetSprite(KindButtonImage[n], sprites[n]);
+            if (n < sprites.size())
+                SetSprite(KindButtonImage[n], sprites[n]);
         }
     }
     for (const ProductRow& row : ProductTable::Rows())
@@ -74,7 +83,8 @@ void ManagerShop::Restore() {
 }
 
 void ManagerShop::Update(float) {
-    if (resumed_) return;
+    if (resumed_)
+        return;
     resumed_ = true;
     ResumePendingBuilds();
 }
@@ -103,7 +113,8 @@ std::string ManagerShop::IconItemBuy(int k, int i) const {
 
 std::string ManagerShop::NameProduct(int k, int i) const {
     const auto f = Facts(k, i);
-    if (!f) return {};
+    if (!f)
+        return {};
     return IsVietnamese(*this) ? f->nameVNS : f->nameENG;
 }
 
@@ -118,7 +129,8 @@ std::string ManagerShop::ItemReviewSell(int k, int i) const {
 }
 
 int ManagerShop::StatusProduct(int k, int i) const {
-    if (k == kKindSeed) return InRange(ProSeeds, i) ? ProSeeds[i].status : 0;
+    if (k == kKindSeed)
+        return InRange(ProSeeds, i) ? ProSeeds[i].status : 0;
     const auto* entries = Entries(k);
     return entries && InRange(*entries, i) ? (*entries)[i].status : 0;
 }
@@ -133,8 +145,9 @@ std::vector<DetailProduct>* ManagerShop::Entries(int k) {
 }
 
 const std::vector<DetailProduct>* ManagerShop::Entries(int k) const {
-    return k >= 0 && static_cast<std::size_t>(k) < entriesByKind.size() ? &entriesByKind[static_cast<std::size_t>(k)]
-                                                                          : nullptr;
+    return k >= 0 && static_cast<std::size_t>(k) < entriesByKind.size()
+               ? &entriesByKind[static_cast<std::size_t>(k)]
+               : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------- lock states
@@ -152,10 +165,12 @@ void ManagerShop::InitData() {
     };
     for (const ProductRow& row : ProductTable::Rows()) {
         auto* entries = Entries(row.kind);
-        if (!entries) continue;
+        if (!entries)
+            continue;
         for (std::size_t i = 0; i < entries->size(); ++i) {
             load(row.kind, static_cast<int>(i), (*entries)[i].status);
-            if (row.marketTab != 0) ShowEntry(row.kind, static_cast<int>(i));
+            if (row.marketTab != 0)
+                ShowEntry(row.kind, static_cast<int>(i));
         }
     }
     for (std::size_t i = 0; i < ProSeeds.size(); ++i) {
@@ -167,23 +182,29 @@ void ManagerShop::InitData() {
     UnlockUpTo(level, false);
 }
 
-void ManagerShop::CheckUnLock(int level) { UnlockUpTo(level, true); }
+void ManagerShop::CheckUnLock(int level) {
+    UnlockUpTo(level, true);
+}
 
 void ManagerShop::UnlockUpTo(int level, bool list) {
     auto& store = Store(*this);
     const Catalogs* c = CatalogsOf(*this);
     for (const ProductRow& row : ProductTable::Rows()) {
-        if (!row.unlocksByLevel) continue;
+        if (!row.unlocksByLevel)
+            continue;
         const bool seeds = row.kind == kKindSeed;
         const std::size_t count = seeds ? ProSeeds.size() : Entries(row.kind)->size();
         for (std::size_t i = 0; i < count; ++i) {
             const int idx = static_cast<int>(i);
             int& state = seeds ? ProSeeds[i].status : (*Entries(row.kind))[i].status;
-            if (state != 0 || LevelOpenProduct(row.kind, idx) > level) continue;
+            if (state != 0 || LevelOpenProduct(row.kind, idx) > level)
+                continue;
             state = 1;
             store.SetInt(StatusKey(row.kind, idx), 1);
-            if (seeds) ShowSeed(idx);
-            else ShowEntry(row.kind, idx);
+            if (seeds)
+                ShowSeed(idx);
+            else
+                ShowEntry(row.kind, idx);
             if (list && ManagerEXP::ins) {
                 const auto facts = c ? ProductTable::Facts(*c, row.kind, idx) : std::nullopt;
                 ManagerEXP::ins->RegisterUnlockItem(facts ? facts->unlockIcon : std::string());
@@ -194,49 +215,61 @@ void ManagerShop::UnlockUpTo(int level, bool list) {
 
 void ManagerShop::ShowEntry(int k, int i) {
     auto* entries = Entries(k);
-    if (!entries || !InRange(*entries, i)) return;
+    if (!entries || !InRange(*entries, i))
+        return;
     DetailProduct& e = (*entries)[i];
     if (e.status == 1) {
-        if (e.CoinText) e.CoinText->text = std::to_string(CoinItem(k, i));
+        if (e.CoinText)
+            e.CoinText->text = std::to_string(CoinItem(k, i));
         SetSprite(e.IconImage, IconItemBuy(k, i));
         SetSprite(e.CardImage, sprEntryOpen);
     } else {
-        if (e.CoinText) e.CoinText->text = Text(*this, "market.locked");
+        if (e.CoinText)
+            e.CoinText->text = Text(*this, "market.locked");
         SetSprite(e.CardImage, sprEntryLocked);
     }
 }
 
 void ManagerShop::ShowSeed(int i) {
-    if (!InRange(ProSeeds, i) || ProSeeds[i].status != 1 || !ProSeeds[i].IconSR) return;
+    if (!InRange(ProSeeds, i) || ProSeeds[i].status != 1 || !ProSeeds[i].IconSR)
+        return;
     const Catalogs* c = CatalogsOf(*this);
-    if (c && InRange(c->seeds.Data, i)) ProSeeds[i].IconSR->sprite = c->seeds.Data[i].inforSeeds.iconStore;
+    if (c && InRange(c->seeds.Data, i))
+        ProSeeds[i].IconSR->sprite = c->seeds.Data[i].inforSeeds.iconStore;
 }
 
 // ---------------------------------------------------------------------------------------------- panels
 
 void ManagerShop::Note(const std::string& text) const {
-    if (Notification::ins) Notification::ins->Below(text);
+    if (Notification::ins)
+        Notification::ins->Below(text);
 }
 
 void ManagerShop::Play(Audio audio) const {
-    if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(audio);
+    if (ManagerAudio::ins)
+        ManagerAudio::ins->PlayAudio(audio);
 }
 
 void ManagerShop::ShowPanel(const eng::Ref<eng::SceneObject>& panel, const char* holderName) {
-    if (!panel) return;
+    if (!panel)
+        return;
     panel->SetActive(true);
-    if (MainCamera::instance) MainCamera::instance->lockCam(*panel, holderName);
+    if (MainCamera::instance)
+        MainCamera::instance->lockCam(*panel, holderName);
 }
 
 void ManagerShop::HidePanel(const eng::Ref<eng::SceneObject>& panel) {
-    if (!panel) return;
-    if (MainCamera::instance) MainCamera::instance->unlockCam(*panel);
+    if (!panel)
+        return;
+    if (MainCamera::instance)
+        MainCamera::instance->unlockCam(*panel);
     panel->SetActive(false);
 }
 
 void ManagerShop::ButtonOpenShop() {
     Play(Audio::Click);
-    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+    if (ManagerTool::ins)
+        ManagerTool::ins->DisableTool();
     CanelReview();
     SetActive(ShopButton, false);
     ShowPanel(Shop, "market");
@@ -249,15 +282,19 @@ void ManagerShop::ButtonCloseShop() {
 }
 
 void ManagerShop::OpenShop() {
-    if (AdmobManager::Instance) AdmobManager::Instance->ShowInterstitial();
+    if (AdmobManager::Instance)
+        AdmobManager::Instance->ShowInterstitial();
     ShowPanel(Shop, "market");
 }
 
-void ManagerShop::CloseShop() { HidePanel(Shop); }
+void ManagerShop::CloseShop() {
+    HidePanel(Shop);
+}
 
 void ManagerShop::ButtonOpenIAP() {
     Play(Audio::Click);
-    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+    if (ManagerTool::ins)
+        ManagerTool::ins->DisableTool();
     ShowPanel(IAP, "coin packs");
 }
 
@@ -266,19 +303,27 @@ void ManagerShop::CloseIAP() {
     HidePanel(IAP);
 }
 
-bool ManagerShop::MarketOpen() const { return Shop && Shop->ActiveInHierarchy(); }
+bool ManagerShop::MarketOpen() const {
+    return Shop && Shop->ActiveInHierarchy();
+}
 
-bool ManagerShop::FoodDialogOpen() const { return BuyFood && BuyFood->ActiveInHierarchy(); }
+bool ManagerShop::FoodDialogOpen() const {
+    return BuyFood && BuyFood->ActiveInHierarchy();
+}
 
 void ManagerShop::ButtonKind(int id) {
     Play(Audio::Select);
-    if (id == idKind) return;
+    if (id == idKind)
+        return;
     const auto tab = [this](int n, bool selected) {
         const std::size_t at = static_cast<std::size_t>(n - 1);
-        if (n < 1) return;
-        if (at < Kind.size()) SetActive(Kind[at], selected);
+        if (n < 1)
+            return;
+        if (at < Kind.size())
+            SetActive(Kind[at], selected);
         const auto& sprites = selected ? KindButtonSpriteSelect : KindButtonSpriteBlack;
-        if (at < KindButtonImage.size() && at < sprites.size()) SetSprite(KindButtonImage[at], sprites[at]);
+        if (at < KindButtonImage.size() && at < sprites.size())
+            SetSprite(KindButtonImage[at], sprites[at]);
     };
     tab(idKind, false);
     idKind = id;
@@ -295,7 +340,8 @@ void ManagerShop::ButtonBuy(int idItem) {
         Note(Text(*this, "notice.unlocks_at_level", {{"name", name}, {"level", level}}));
         return;
     }
-    if (state != 1) return;
+    if (state != 1)
+        return;
     if (!ManagerCoin::ins || ManagerCoin::ins->coin() < CoinItem(k, idItem)) {
         Note(Text(*this, "notice.not_enough_coin"));
         return;
@@ -330,7 +376,8 @@ void ManagerShop::ButtonDelete() {
         case MarketMode::Normal:
             status = MarketMode::Clearing;
             CanelReview();
-            if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+            if (ManagerTool::ins)
+                ManagerTool::ins->DisableTool();
             SetSprite(ItemBuyImage, sprCar);
             SetSprite(DeleteButtonImage, sprBUttonBack);
             SetActive(ShopButton, false);
@@ -356,7 +403,8 @@ void ManagerShop::ButtonDelete() {
 // ---------------------------------------------------------------------------------------------- preview
 
 void ManagerShop::RegisterReviewItem(eng::Vec2 target) {
-    if (status == MarketMode::Clearing) return;
+    if (status == MarketMode::Clearing)
+        return;
     // Foods and seeds are never placed; a tap while one is the build item places nothing.
     if (!HasPreview(inforBuy.idKind, inforBuy.idIdentification)) {
         Log(*this, "map tap: build item kind " + std::to_string(inforBuy.idKind) + " item " +
@@ -377,7 +425,8 @@ void ManagerShop::RegisterReviewItem(eng::Vec2 target) {
             GetEngine().Instantiate(ItemReviewSell(inforBuy.idKind, inforBuy.idIdentification), nullptr, at);
         farm::Review* component = copy ? copy->GetComponent<farm::Review>() : nullptr;
         if (!component) {
-            if (copy) GetEngine().Destroy(copy);
+            if (copy)
+                GetEngine().Destroy(copy);
             Log(*this, "map tap: the preview template has no preview component");
             return;
         }
@@ -397,14 +446,18 @@ InforBuy ManagerShop::ReviewDone() {
 }
 
 void ManagerShop::CanelReview() {
-    if (!blReview) return;
+    if (!blReview)
+        return;
     blReview = false;
-    if (Review) GetEngine().Destroy(Review.get());
+    if (Review)
+        GetEngine().Destroy(Review.get());
     review = nullptr;
     Review = nullptr;
 }
 
-std::vector<farm::Review*> ManagerShop::Previews() const { return GetEngine().FindAll<farm::Review>(); }
+std::vector<farm::Review*> ManagerShop::Previews() const {
+    return GetEngine().FindAll<farm::Review>();
+}
 
 void ManagerShop::ResumePendingBuilds() {
     auto& store = Store(*this);
@@ -420,7 +473,8 @@ void ManagerShop::ResumePendingBuilds() {
                                      : nullptr;
         farm::Review* preview = copy ? copy->GetComponent<farm::Review>() : nullptr;
         if (!preview) {
-            if (copy) GetEngine().Destroy(copy);
+            if (copy)
+                GetEngine().Destroy(copy);
             PendingBuild::Remove(store, build.slot);
             if (known && b.coin > 0 && ManagerCoin::ins) {
                 Log(*this,
@@ -437,22 +491,27 @@ void ManagerShop::ResumePendingBuilds() {
 }
 
 void ManagerShop::GuideBack() {
-    if (blGuide) return;
+    if (blGuide)
+        return;
     blGuide = true;
-    if (AniGuide) AniGuide->SetBool("Run", true);
+    if (AniGuide)
+        AniGuide->SetBool("Run", true);
 }
 
 void ManagerShop::GuideDone() {
-    if (!blGuide) return;
+    if (!blGuide)
+        return;
     blGuide = false;
-    if (AniGuide) AniGuide->SetBool("Run", false);
+    if (AniGuide)
+        AniGuide->SetBool("Run", false);
 }
 
 // ---------------------------------------------------------------------------------------------- food dialog
 
 void ManagerShop::RegisterBuyFoods() {
     const int i = inforBuy.idIdentification;
-    if (NameFoodsText) NameFoodsText->text = NameProduct(kKindFood, i);
+    if (NameFoodsText)
+        NameFoodsText->text = NameProduct(kKindFood, i);
     SetSprite(ItemFoodsImage, IconItemBuy(kKindFood, i));
     AmountFoods = 1;
     ShowCoinBuyFoods();
@@ -462,7 +521,8 @@ void ManagerShop::RegisterBuyFoods() {
 }
 
 void ManagerShop::ShowCoinBuyFoods() {
-    if (AmountFoodsBuyText) AmountFoodsBuyText->text = std::to_string(AmountFoods);
+    if (AmountFoodsBuyText)
+        AmountFoodsBuyText->text = std::to_string(AmountFoods);
     if (CoinBuyFoodsText)
         CoinBuyFoodsText->text = std::to_string(AmountFoods * CoinItem(kKindFood, inforBuy.idIdentification));
 }
@@ -491,8 +551,10 @@ void ManagerShop::ButtonMinusFoods() {
 void ManagerShop::ButtonAgreeBuyFoods() {
     Play(Audio::Select);
     const int i = inforBuy.idIdentification;
-    if (ManagerFoods::ins) ManagerFoods::ins->RecieveFoods(i, AmountFoods);
-    if (ManagerCoin::ins) ManagerCoin::ins->MinusCoin(AmountFoods * CoinItem(kKindFood, i));
+    if (ManagerFoods::ins)
+        ManagerFoods::ins->RecieveFoods(i, AmountFoods);
+    if (ManagerCoin::ins)
+        ManagerCoin::ins->MinusCoin(AmountFoods * CoinItem(kKindFood, i));
     status = MarketMode::Normal;
     inforBuy.idKind = kKindField;
     inforBuy.idIdentification = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Audio.h"
 #include "core/Market.h"
 #include "core/MarketMode.h"
 #include "core/ProductTable.h"
@@ -17,7 +18,6 @@
 #include "engine/Vec2.h"
 #include "shop/DetailProduct.h"
 #include "shop/DetailSeeds.h"
-#include "core/Audio.h"
 #include "shop/InforBuy.h"
 
 namespace farm {
@@ -26,7 +26,7 @@ class Review;
 
 /// The market. Its mode steers every tap on the map: normal, placing or clearing.
 class ManagerShop : public eng::Component, public Market {
-public:
+  public:
     static eng::Ref<ManagerShop> ins;
 
     /// The selected market tab; its number is also the product kind bought from it.
@@ -43,9 +43,9 @@ public:
     eng::Ref<eng::SceneObject> Review;
 
     // Scene data.
-    std::string sprCar = "car";              ///< build-item display in clearing mode
-    std::string sprButtonCar = "icon_clear"; ///< mode button in normal mode
-    std::string sprBUttonBack = "icon_back"; ///< mode button in placing and clearing mode
+    std::string sprCar = "car";               ///< build-item display in clearing mode
+    std::string sprButtonCar = "icon_clear";  ///< mode button in normal mode
+    std::string sprBUttonBack = "icon_back";  ///< mode button in placing and clearing mode
     eng::Ref<eng::UIText> TitleShopText;
     eng::Ref<eng::UIImage> ItemBuyImage;
     eng::Ref<eng::UIImage> DeleteButtonImage;
@@ -137,7 +137,7 @@ public:
     /// Whether an item of kind k has a preview template the engine knows (foods and seeds have none).
     bool HasPreview(int k, int i) const;
 
-private:
+  private:
     std::vector<DetailProduct>* Entries(int k);
     const std::vector<DetailProduct>* Entries(int k) const;
     /// The facts of item i of kind k, or none.

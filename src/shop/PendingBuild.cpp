@@ -43,7 +43,8 @@ int PendingBuild::Add(plat::SaveStore& store, const PendingBuild& build) {
     const int slots = SlotCount(store);
     int slot = 0;
     while (slot < slots && store.HasKey(SaveKeys::PendingBuildKind(slot))) ++slot;
-    if (slot >= slots) store.SetInt(SaveKeys::PendingBuildSlots(), slot + 1);
+    if (slot >= slots)
+        store.SetInt(SaveKeys::PendingBuildSlots(), slot + 1);
     store.SetInt(SaveKeys::PendingBuildKind(slot), build.item.idKind);
     store.SetInt(SaveKeys::PendingBuildId(slot), build.item.idIdentification);
     store.SetFloat(SaveKeys::PendingBuildX(slot), build.place.x);
@@ -55,13 +56,15 @@ int PendingBuild::Add(plat::SaveStore& store, const PendingBuild& build) {
 }
 
 void PendingBuild::Update(plat::SaveStore& store, int slot, float left, double epoch) {
-    if (slot < 0) return;
+    if (slot < 0)
+        return;
     store.SetFloat(SaveKeys::PendingBuildLeft(slot), left);
     store.SetString(SaveKeys::PendingBuildEpoch(slot), EpochText(epoch));
 }
 
 void PendingBuild::Remove(plat::SaveStore& store, int slot) {
-    if (slot < 0) return;
+    if (slot < 0)
+        return;
     for (const std::string& key :
          {SaveKeys::PendingBuildKind(slot), SaveKeys::PendingBuildId(slot), SaveKeys::PendingBuildX(slot),
           SaveKeys::PendingBuildY(slot), SaveKeys::PendingBuildCoin(slot), SaveKeys::PendingBuildTime(slot),
@@ -79,7 +82,8 @@ std::vector<PendingBuild> PendingBuild::LoadAll(const plat::SaveStore& store) {
     std::vector<PendingBuild> out;
     const int slots = SlotCount(store);
     for (int slot = 0; slot < slots; ++slot) {
-        if (!store.HasKey(SaveKeys::PendingBuildKind(slot))) continue;
+        if (!store.HasKey(SaveKeys::PendingBuildKind(slot)))
+            continue;
         PendingBuild b;
         b.slot = slot;
         b.item.idKind = store.GetInt(SaveKeys::PendingBuildKind(slot));

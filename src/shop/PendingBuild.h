@@ -11,11 +11,11 @@ namespace farm {
 /// A build confirmed on the map and not yet handed to its registry, as kept in the store so that neither
 /// the build nor its coins are lost when the game ends during the wait.
 struct PendingBuild {
-    int slot = -1;           ///< record slot in the store
-    InforBuy item;           ///< kind, catalog index, coins taken, whole build time
-    eng::Vec2 place;         ///< where the object will stand
-    float left = 0.f;        ///< seconds left at the last save
-    double epoch = 0.0;      ///< epoch seconds of the last save
+    int slot = -1;       ///< record slot in the store
+    InforBuy item;       ///< kind, catalog index, coins taken, whole build time
+    eng::Vec2 place;     ///< where the object will stand
+    float left = 0.f;    ///< seconds left at the last save
+    double epoch = 0.0;  ///< epoch seconds of the last save
 
     /// Writes a new record in the lowest free slot and returns the slot.
     static int Add(plat::SaveStore& store, const PendingBuild& build);

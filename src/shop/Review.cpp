@@ -1,18 +1,17 @@
 #include "shop/Review.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "core/ManagerCoin.h"
+#include "core/ProductTable.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "engine/Physics2D.h"
-#include "shell/ManagerAudio.h"
-#include "core/ProductTable.h"
 #include "objects/ObjectRegistry.h"
+#include "shell/ManagerAudio.h"
 #include "shop/ManagerShop.h"
 #include "shop/PendingBuild.h"
 #include "shop/ReviewFoot.h"
@@ -40,11 +39,14 @@ void Review::Register() {
 }
 
 void Review::Confirm() {
-    if (status != 0) return;
+    if (status != 0)
+        return;
     // Every tap on an object answers with the click, the preview's confirming tap included.
-    if (ManagerAudio::ins) ManagerAudio::ins->PlayAudio(Audio::Click);
+    if (ManagerAudio::ins)
+        ManagerAudio::ins->PlayAudio(Audio::Click);
     auto note = [](const std::string& text) {
-        if (Notification::ins) Notification::ins->Below(text);
+        if (Notification::ins)
+            Notification::ins->Below(text);
     };
     if (move.overlap) {
         note(Text(*this, "notice.no_room"));
@@ -55,15 +57,18 @@ void Review::Confirm() {
         note(Text(*this, "notice.not_enough_coin"));
         return;
     }
-    if (ManagerTool::ins) ManagerTool::ins->DisableTool();
+    if (ManagerTool::ins)
+        ManagerTool::ins->DisableTool();
     status = 1;
     TimeToCreateField();
 }
 
 void Review::TimeToCreateField() {
     ManagerShop* shop = ManagerShop::ins.get();
-    if (shop && shop->review == this) item = shop->ReviewDone();
-    if (ManagerCoin::ins) ManagerCoin::ins->MinusCoin(item.coin);
+    if (shop && shop->review == this)
+        item = shop->ReviewDone();
+    if (ManagerCoin::ins)
+        ManagerCoin::ins->MinusCoin(item.coin);
     target = Object().Position();
     PendingBuild record;
     record.item = item;
@@ -88,7 +93,8 @@ void Review::ResumeBuild(const PendingBuild& build, double nowEpoch) {
     Log(*this, "resuming the build of " + Describe(item) + ": " + std::to_string(left) + " s left");
     ShowIndicator();
     fill_ = static_cast<float>(kSteps - remaining) / kSteps;
-    if (timeWait) timeWait->SetFill(fill_);
+    if (timeWait)
+        timeWait->SetFill(fill_);
     StartRoutine(Build(kSteps - remaining));
 }
 
@@ -100,7 +106,8 @@ void Review::ShowIndicator() {
         return;
     }
     indicator = copy->MakeRef();
-    if (auto* wait = copy->GetComponentInChildren<ManagerTimeWait>()) timeWait = wait->RefTo(wait);
+    if (auto* wait = copy->GetComponentInChildren<ManagerTimeWait>())
+        timeWait = wait->RefTo(wait);
 }
 
 eng::Routine Review::Build(int done) {
@@ -110,7 +117,8 @@ eng::Routine Review::Build(int done) {
     const double start = GetEngine().GetTime().time;
     for (int i = done; i < kSteps; ++i) {
         fill_ = std::min(1.f, static_cast<float>(i + 1) / kSteps);
-        if (timeWait) timeWait->SetFill(fill_);
+        if (timeWait)
+            timeWait->SetFill(fill_);
         PendingBuild::Update(Store(*this), pendingSlot, static_cast<float>(step * (kSteps - i)),
                              Device(*this).NowEpochSeconds());
         const double due = start + step * (i + 1 - done);
@@ -120,9 +128,11 @@ eng::Routine Review::Build(int done) {
 }
 
 bool Review::PlaceTaken() const {
-    if (!foot) return false;
+    if (!foot)
+        return false;
     for (eng::Collider* c : GetEngine().Physics().OverlapTag(foot->Shape(), "Foot")) {
-        if (c == foot.get() || c->Object().GetComponent<ReviewFoot>()) continue;
+        if (c == foot.get() || c->Object().GetComponent<ReviewFoot>())
+            continue;
         return true;
     }
     return false;
@@ -141,7 +151,8 @@ ObjectRegistry* Review::RegistryOf(eng::Engine& engine, int kind) {
 
 void Review::Finish() {
     eng::Engine& engine = GetEngine();
-    if (indicator) engine.Destroy(indicator.get());
+    if (indicator)
+        engine.Destroy(indicator.get());
     auto& store = Store(*this);
     const int slot = std::exchange(pendingSlot, -1);
     auto refund = [&](const std::string& why) {

@@ -18,7 +18,7 @@ struct PendingBuild;
 /// foot, and confirmed by a tap, after which it builds over the item's build time and hands itself to the
 /// registry of its family.
 class Review : public eng::Component {
-public:
+  public:
     /// 0 while the player positions it; 1 from the confirming tap on (building).
     int status = 0;
     /// Grey of a preview whose last contact ended (127/255).
@@ -65,7 +65,7 @@ public:
     /// Another object's foot stands on the place (other previews do not count).
     bool PlaceTaken() const;
 
-private:
+  private:
     void Confirm();
     /// Fills the indicator from step `done` of 100 and then hands over.
     eng::Routine Build(int done);

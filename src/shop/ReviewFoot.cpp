@@ -4,6 +4,8 @@
 
 namespace farm {
 
-MoveMechanism* ReviewFoot::Mechanism() const { return review ? &review->move : nullptr; }
+MoveMechanism* ReviewFoot::Mechanism() const {
+    return review ? &review->move : nullptr;
+}
 
 }  // namespace farm

@@ -9,10 +9,10 @@ class Review;
 
 /// The preview's foot sensor: reports other feet to its preview.
 class ReviewFoot : public FootSensor {
-public:
+  public:
     eng::Ref<Review> review;
 
-protected:
+  protected:
     MoveMechanism* Mechanism() const override;
 };
 

@@ -8,8 +8,10 @@ namespace farm {
 void EatOne::Restore() {
     const int order = BaseOrder(Object().Position().y) + 1;
     for (auto& r : canvas)
-        if (r) r->order = order;
-    if (AmountText) AmountText->order = order;
+        if (r)
+            r->order = order;
+    if (AmountText)
+        AmountText->order = order;
     StartRoutine(DestroyLater());
 }
 

@@ -11,7 +11,7 @@ namespace farm {
 
 /// The small item pop-up ("-1" and the item's icon) over a planted field; removes itself.
 class EatOne : public eng::Component {
-public:
+  public:
     eng::Ref<eng::WorldText> AmountText;
     eng::Ref<eng::SpriteRenderer> ItemIconImage;
     float timeDestroy = 1.2f;
@@ -20,7 +20,7 @@ public:
 
     void Restore() override;
 
-private:
+  private:
     eng::Routine DestroyLater();
 };
 

@@ -23,12 +23,16 @@ eng::Vec3 ExperienceCoin::CalculateQuadraticBezierPoint(float t, eng::Vec3 p0, e
 }
 
 void ExperienceCoin::Restore() {
-    if (ManagerEXP::ins) pointerExp = ManagerEXP::ins->pointerExp;
-    if (ManagerCoin::ins) pointerCoin = ManagerCoin::ins->pointerCoin;
+    if (ManagerEXP::ins)
+        pointerExp = ManagerEXP::ins->pointerExp;
+    if (ManagerCoin::ins)
+        pointerCoin = ManagerCoin::ins->pointerCoin;
     positionExp.assign(static_cast<std::size_t>(std::max(1, numberPointsExp)), {});
     positionCoin.assign(static_cast<std::size_t>(std::max(1, numberPointsCoin)), {});
-    if (NumberExpText) NumberExpText->text = std::to_string(numberExp);
-    if (NumberCoinText) NumberCoinText->text = std::to_string(numberCoin);
+    if (NumberExpText)
+        NumberExpText->text = std::to_string(numberExp);
+    if (NumberCoinText)
+        NumberCoinText->text = std::to_string(numberCoin);
     DrawQuadraticCurveExp();
     DrawQuadraticCurveItem();
     StartRoutine(waitRun());
@@ -58,7 +62,8 @@ eng::Routine ExperienceCoin::waitRun() {
     isRun = true;
     StartRoutine(upSpeed());
     co_await eng::WaitSeconds{0.3};
-    if (Exprerience) Exprerience->SetActive(true);
+    if (Exprerience)
+        Exprerience->SetActive(true);
 }
 
 eng::Routine ExperienceCoin::upSpeed() {
@@ -69,20 +74,27 @@ eng::Routine ExperienceCoin::upSpeed() {
 }
 
 void ExperienceCoin::Update(float dt) {
-    if (!isRun) return;
+    if (!isRun)
+        return;
     ExpFly(dt);
-    if (Object().IsDestroyed()) return;
+    if (Object().IsDestroyed())
+        return;
     ItemFly(dt);
-    if (PointedExp && PointedCoin) GetEngine().Destroy(&Object());
+    if (PointedExp && PointedCoin)
+        GetEngine().Destroy(&Object());
 }
 
-bool ExperienceCoin::Fly(eng::SceneObject* icon, std::vector<eng::Vec3>& path, int& index, bool pointed, float dt) {
-    if (!icon || path.empty()) return false;
+bool ExperienceCoin::Fly(eng::SceneObject* icon, std::vector<eng::Vec3>& path, int& index, bool pointed,
+                         float dt) {
+    if (!icon || path.empty())
+        return false;
     const int last = static_cast<int>(path.size()) - 1;
     eng::Vec3 pos = icon->Position();
     bool arrived = false;
-    if (eng::Vec3::Distance(pos, path[static_cast<std::size_t>(index)]) < kArriveDistance && index < last) ++index;
-    if (eng::Vec3::Distance(pos, path[static_cast<std::size_t>(last)]) < kArriveDistance && !pointed) arrived = true;
+    if (eng::Vec3::Distance(pos, path[static_cast<std::size_t>(index)]) < kArriveDistance && index < last)
+        ++index;
+    if (eng::Vec3::Distance(pos, path[static_cast<std::size_t>(last)]) < kArriveDistance && !pointed)
+        arrived = true;
     const eng::Vec3 target = path[static_cast<std::size_t>(index)];
     const eng::Vec3 delta = target - pos;
     const float dist = delta.Length();
@@ -99,7 +111,8 @@ void ExperienceCoin::ExpFly(float dt) {
         TakeFromPending(Store(*this), SaveKeys::FlightExpPending(), numberExp);
         PointedExp = true;
         Exprerience->SetActive(false);
-        if (ManagerEXP::ins) ManagerEXP::ins->ReceiveExp(numberExp);
+        if (ManagerEXP::ins)
+            ManagerEXP::ins->ReceiveExp(numberExp);
     }
 }
 
@@ -107,7 +120,8 @@ void ExperienceCoin::ItemFly(float dt) {
     DrawQuadraticCurveItem();
     if (Fly(Coin.get(), positionCoin, indexArrayCoin, PointedCoin, dt)) {
         TakeFromPending(Store(*this), SaveKeys::FlightCoinPending(), numberCoin);
-        if (ManagerCoin::ins) ManagerCoin::ins->ReceiveCoin(numberCoin);
+        if (ManagerCoin::ins)
+            ManagerCoin::ins->ReceiveCoin(numberCoin);
         Coin->SetActive(false);
         PointedCoin = true;
     }

@@ -12,7 +12,7 @@ namespace farm {
 /// A reward effect: after a pause a coin icon and an experience icon fly along curves to the counters,
 /// speeding up, and each amount is credited when its icon arrives.
 class ExperienceCoin : public eng::Component {
-public:
+  public:
     int numberCoin = 0;
     int numberExp = 0;
     int numberPointsCoin = 15;
@@ -43,7 +43,7 @@ public:
     void ExpFly(float dt);
     void ItemFly(float dt);
 
-private:
+  private:
     eng::Routine waitRun();
     eng::Routine upSpeed();
     /// One frame of one icon; returns true when it arrived this frame.

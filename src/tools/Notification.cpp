@@ -10,9 +10,13 @@ namespace {
 constexpr double kShowSeconds = 1.5;
 }
 
-void Notification::Register() { RegisterSingleInstance(this, ins); }
+void Notification::Register() {
+    RegisterSingleInstance(this, ins);
+}
 
-void Notification::Below(const std::string& str) { Show({NotificationBelow, Belowtext, isIEBelow, IEBelow}, str); }
+void Notification::Below(const std::string& str) {
+    Show({NotificationBelow, Belowtext, isIEBelow, IEBelow}, str);
+}
 
 void Notification::Between(const std::string& str) {
     Show({NotificationBetween, Betweentext, isIEBetween, IEBetween}, str);
@@ -21,19 +25,23 @@ void Notification::Between(const std::string& str) {
 void Notification::Show(Panel p, const std::string& str) {
     if (p.running) {
         StopRoutine(p.routine);
-        if (p.object) p.object->SetActive(false);
+        if (p.object)
+            p.object->SetActive(false);
     } else {
         p.running = true;
     }
-    if (p.text) p.text->text = str;
+    if (p.text)
+        p.text->text = str;
     p.routine = StartRoutine(ShowFor(p.object, p.running));
 }
 
 eng::Routine Notification::ShowFor(eng::Ref<eng::SceneObject>& object, bool& running) {
-    if (object) object->SetActive(true);
+    if (object)
+        object->SetActive(true);
     co_await eng::WaitRealSeconds{kShowSeconds};
     running = false;
-    if (object) object->SetActive(false);
+    if (object)
+        object->SetActive(false);
 }
 
 }  // namespace farm

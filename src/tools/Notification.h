@@ -11,7 +11,7 @@ namespace farm {
 
 /// Two independent transient message panels, each showing one line for 1.5 s of real time.
 class Notification : public eng::Component {
-public:
+  public:
     static eng::Ref<Notification> ins;
 
     eng::Ref<eng::SceneObject> NotificationBelow;
@@ -28,7 +28,7 @@ public:
     void Below(const std::string& str);
     void Between(const std::string& str);
 
-private:
+  private:
     struct Panel {
         eng::Ref<eng::SceneObject>& object;
         eng::Ref<eng::UIText>& text;

@@ -93,7 +93,9 @@ void ToolCrops::OnPointerDrag(const eng::PointerEvent& e) {
     }
 }
 
-void ToolCrops::OnPointerUp(const eng::PointerEvent&) { EndPress(true); }
+void ToolCrops::OnPointerUp(const eng::PointerEvent&) {
+    EndPress(true);
+}
 
 // Ends a press: on release a drag that planted closes the popups; a popup closed under the finger just
 // puts everything back.
@@ -131,6 +133,8 @@ void ToolCrops::EndDrag() {
     SeedPrefabs = nullptr;
 }
 
-void ToolCrops::OnDeactivated() { EndPress(false); }
+void ToolCrops::OnDeactivated() {
+    EndPress(false);
+}
 
 }  // namespace farm

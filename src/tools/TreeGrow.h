@@ -8,13 +8,13 @@ namespace farm {
 
 /// The short growth sparkle where a crop reaches a new stage; removes itself.
 class TreeGrow : public eng::Component {
-public:
+  public:
     float timeDestroy = 1.f;
     eng::Ref<eng::ParticleBurst> PTCRenderer;
 
     void Restore() override;
 
-private:
+  private:
     eng::Routine DestroyLater();
 };
 

@@ -41,8 +41,9 @@ TEST_F(ButtonLookupTest, NamesOneVisibleControlOrSaysWhyNot) {
         {"ButtonBuy", "0", "Canvas", ""},  // the hidden tab's copy does not count
         {"BuyFood/ButtonAgree", "", "BuyFood", ""},
         {"Canvas/Plot/ButtonAgree", "", "Plot", ""},
-        {"ButtonAgree", "", nullptr, "ambiguous: 2 visible controls (Canvas/BuyFood/ButtonAgree, "
-                                     "Canvas/Plot/ButtonAgree)"},
+        {"ButtonAgree", "", nullptr,
+         "ambiguous: 2 visible controls (Canvas/BuyFood/ButtonAgree, "
+         "Canvas/Plot/ButtonAgree)"},
         {"Kind2/ButtonBuy", "0", nullptr, "no visible button 'Kind2/ButtonBuy#0'"},
         {"Shop/ButtonAgree", "", nullptr, "no visible button"},
         {"ButtonNone", "", nullptr, "no visible button 'ButtonNone'"},

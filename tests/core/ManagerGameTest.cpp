@@ -45,9 +45,11 @@ TEST_P(DurationText, InBothLanguages) {
 INSTANTIATE_TEST_SUITE_P(
     Ranges, DurationText,
     ::testing::Values(TextCase{"Negative", -1, "", ""}, TextCase{"Zero", 0, "0 sec", "0 giây"},
-                      TextCase{"Seconds59", 59, "59 sec", "59 giây"}, TextCase{"Minute", 60, "1 min 0 sec", "1 phút 0 giây"},
+                      TextCase{"Seconds59", 59, "59 sec", "59 giây"},
+                      TextCase{"Minute", 60, "1 min 0 sec", "1 phút 0 giây"},
                       TextCase{"Minutes3599", 3599, "59 min 59 sec", "59 phút 59 giây"},
-                      TextCase{"Hour", 3600, "1 : 0 : 0", "1 : 0 : 0"}, TextCase{"Hours86399", 86399, "23 : 59 : 59", "23 : 59 : 59"},
+                      TextCase{"Hour", 3600, "1 : 0 : 0", "1 : 0 : 0"},
+                      TextCase{"Hours86399", 86399, "23 : 59 : 59", "23 : 59 : 59"},
                       TextCase{"Day", 86400, "1 day 0 hour 0 min ", "1 ngày 0 giờ 0 phút "},
                       TextCase{"DayHourMin", 90061, "1 day 1 hour 1 min ", "1 ngày 1 giờ 1 phút "}),
     [](const auto& p) { return std::string(p.param.name); });

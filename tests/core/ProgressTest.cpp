@@ -12,7 +12,7 @@ namespace farm {
 namespace {
 
 class ProgressTest : public test::FarmFixture {
-protected:
+  protected:
     ManagerEXP& exp() { return *ManagerEXP::ins; }
     int Int(const std::string& key) { return store().GetInt(key); }
     bool DialogOpen() { return exp().LevelUp && exp().LevelUp->ActiveInHierarchy(); }
@@ -67,7 +67,8 @@ TEST_F(ProgressTest, DialogShowsTheLineOnlyWhenNothingUnlocks) {
     Restart();  // what earlier levels opened is unlocked quietly at the start
     exp().UnLockLevel();
     ASSERT_TRUE(exp().Decription->ActiveSelf());
-    EXPECT_EQ(exp().DecriptionText->text, "Congratulations, you've reached level " + std::to_string(kQuietLevel + 2));
+    EXPECT_EQ(exp().DecriptionText->text,
+              "Congratulations, you've reached level " + std::to_string(kQuietLevel + 2));
     exp().ButtonConfirm();
     EXPECT_FALSE(DialogOpen());
     EXPECT_FALSE(MainCamera::instance->camLock);
@@ -95,7 +96,8 @@ TEST_F(ProgressTest, VietnameseLineHasNoSpaceBeforeTheNumber) {
     store().SetInt(SaveKeys::Level(), kQuietLevel);
     Restart();  // what earlier levels opened is unlocked quietly at the start
     exp().UnLockLevel();
-    EXPECT_EQ(exp().DecriptionText->text, "Xin chúc mừng, bạn đã đạt cấp độ" + std::to_string(kQuietLevel + 2));
+    EXPECT_EQ(exp().DecriptionText->text,
+              "Xin chúc mừng, bạn đã đạt cấp độ" + std::to_string(kQuietLevel + 2));
 }
 
 // Regression: matching the stage level by equality skipped a stage for good when two levels arrived

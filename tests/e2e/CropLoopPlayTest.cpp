@@ -20,7 +20,8 @@ std::string Build(const std::string& extra = "") {
 
 const json* FieldAt(const json& dump) {
     for (const auto& o : dump["objects"])
-        if (o["family"] == "field") return &o;
+        if (o["family"] == "field")
+            return &o;
     return nullptr;
 }
 
@@ -31,9 +32,9 @@ std::string PlantWheat() {
 
 TEST(CropLoopPlay, BuildPlantGrowAndHarvest) {
     TempDir dir;
-    const auto r = RunGame(dir.path(),
-                           Build("dump\n") + PlantWheat() + "dump\ndump store StatusField\ntap " + kField +
-                               "\nframes 2\ndump\nwait 31\ndump\ntap " + kField + "\nwait 0.5\ndump\nwait 5\ndump\nquit\n");
+    const auto r = RunGame(dir.path(), Build("dump\n") + PlantWheat() + "dump\ndump store StatusField\ntap " +
+                                           kField + "\nframes 2\ndump\nwait 31\ndump\ntap " + kField +
+                                           "\nwait 0.5\ndump\nwait 5\ndump\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 7u);
     // Built: the field's price is taken and the field stands where the preview was.
@@ -80,11 +81,12 @@ TEST_P(CropCatchUp, GrowthCatchesUpAcrossTheDateBoundary) {
     EXPECT_EQ((*FieldAt(r.dumps[0]))["status"], 2) << r.dumps[0].dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, CropCatchUp,
-                         ::testing::Values(CatchUpCase{"Jan31ToFeb1", "2026-01-31T23:59:00", "2026-02-01T00:01:00"},
-                                           CatchUpCase{"Dec31ToJan1", "2026-12-31T23:59:00", "2027-01-01T00:01:00"},
-                                           CatchUpCase{"FebToMarch", "2026-02-28T23:59:00", "2026-03-01T00:01:00"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, CropCatchUp,
+    ::testing::Values(CatchUpCase{"Jan31ToFeb1", "2026-01-31T23:59:00", "2026-02-01T00:01:00"},
+                      CatchUpCase{"Dec31ToJan1", "2026-12-31T23:59:00", "2027-01-01T00:01:00"},
+                      CatchUpCase{"FebToMarch", "2026-02-28T23:59:00", "2026-03-01T00:01:00"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CropLoopPlay, ClockSetBackGrowsNothingBackwards) {
     TempDir dir;
@@ -100,15 +102,19 @@ TEST(CropLoopPlay, LongPressMovesAFieldAndABlockedDropReturns) {
     TempDir dir;
     // A second field one cell to the right, then move the first onto it (blocked) and to a free cell.
     const std::string second = "tap 3.84 -1.92\nframes 2\ntap 3.84 -1.92\nwait 4\n";
-    const auto r = RunGame(dir.path(), Build(second) + "press " + std::string(kField) +
-                                           "\nwait 0.8\nmove 3.84 -1.92\nframes 3\ndump\nrelease 3.84 -1.92\nframes 3\ndump\n"
-                                           "press " + kField + "\nwait 0.8\nmove 1.28 -1.92\nframes 3\nrelease 1.28 -1.92\n"
-                                           "frames 3\ndump\ndump store PosField\nquit\n");
+    const auto r = RunGame(
+        dir.path(), Build(second) + "press " + std::string(kField) +
+                        "\nwait 0.8\nmove 3.84 -1.92\nframes 3\ndump\nrelease 3.84 -1.92\nframes 3\ndump\n"
+                        "press " +
+                        kField +
+                        "\nwait 0.8\nmove 1.28 -1.92\nframes 3\nrelease 1.28 -1.92\n"
+                        "frames 3\ndump\ndump store PosField\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps[0]["objects"].size(), 2u);
     json moving;
     for (const auto& o : r.dumps[0]["objects"])
-        if (o["moving"] == true) moving = o;
+        if (o["moving"] == true)
+            moving = o;
     ASSERT_FALSE(moving.is_null()) << r.dumps[0].dump();
     EXPECT_EQ(moving["layer"], "Move");
     EXPECT_EQ(moving["overlap"], true);
@@ -129,12 +135,13 @@ TEST(CropLoopPlay, LongPressMovesAFieldAndABlockedDropReturns) {
 
 TEST(CropLoopPlay, BuyADecorationPlaceItMirrorItAndClearIt) {
     TempDir dir;
-    const auto r = RunGame(dir.path(),
-                           "frames 2\nbutton ButtonOpenShop\nbutton ButtonKind 4\nbutton ButtonBuy 0\nframes 2\ndump\n"
-                           "tap -2.56 -1.28\nframes 2\ntap -2.56 -1.28\nwait 6\ndump\n"
-                           // Still placing: the back button returns to normal mode, where a tap mirrors.
-                           "button ButtonDelete\ntap -2.56 -1.28\nframes 2\ndump store RotationTree\n"
-                           "button ButtonDelete\ntap -2.56 -1.28\nframes 2\ndump\ndump store StatusDCR\nquit\n");
+    const auto r =
+        RunGame(dir.path(),
+                "frames 2\nbutton ButtonOpenShop\nbutton ButtonKind 4\nbutton ButtonBuy 0\nframes 2\ndump\n"
+                "tap -2.56 -1.28\nframes 2\ntap -2.56 -1.28\nwait 6\ndump\n"
+                // Still placing: the back button returns to normal mode, where a tap mirrors.
+                "button ButtonDelete\ntap -2.56 -1.28\nframes 2\ndump store RotationTree\n"
+                "button ButtonDelete\ntap -2.56 -1.28\nframes 2\ndump\ndump store StatusDCR\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 5u);
     EXPECT_EQ(r.dumps[0]["mode"], 1);
@@ -152,7 +159,8 @@ TEST(CropLoopPlay, BuyADecorationPlaceItMirrorItAndClearIt) {
 
 TEST(CropLoopPlay, ABuildInProgressFinishesAfterARestart) {
     TempDir dir;
-    auto r = RunGame(dir.path(), std::string("frames 2\ntap ") + kCell + "\nframes 2\ntap " + kCell + "\nwait 1\nabort\n");
+    auto r = RunGame(
+        dir.path(), std::string("frames 2\ntap ") + kCell + "\nframes 2\ntap " + kCell + "\nwait 1\nabort\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     r = RunGame(dir.path(), "wait 3\ndump\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -163,31 +171,33 @@ TEST(CropLoopPlay, ABuildInProgressFinishesAfterARestart) {
 }  // namespace
 }  // namespace farm
 
-
 namespace farm {
 namespace {
 
 TEST(CropLoopPlay, PinchZoomsAndTheSavedFileHoldsTheKeysWithTheirTypes) {
     test::TempDir dir;
-    const auto r = test::RunGame(dir.path(),
-                                 Build() + PlantWheat() +
-                                     "dump camera\ntouch 1 down 600 360 px\ntouch 2 down 680 360 px\n"
-                                     "touch 1 move 500 360 px\ntouch 2 move 780 360 px\nframes 2\n"
-                                     "touch 1 up 500 360 px\ntouch 2 up 780 360 px\nframes 2\ndump camera\nquit\n");
+    const auto r = test::RunGame(
+        dir.path(), Build() + PlantWheat() +
+                        "dump camera\ntouch 1 down 600 360 px\ntouch 2 down 680 360 px\n"
+                        "touch 1 move 500 360 px\ntouch 2 move 780 360 px\nframes 2\n"
+                        "touch 1 up 500 360 px\ntouch 2 up 780 360 px\nframes 2\ndump camera\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_LT(r.dumps[1]["camera"]["size"].get<double>(), r.dumps[0]["camera"]["size"].get<double>());
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dir.path() + "/save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2((dir.path() + "/save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT type, value FROM kv WHERE key = ?", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT type, value FROM kv WHERE key = ?", -1, &st, nullptr),
+              SQLITE_OK);
     struct Row {
         const char* key;
         const char* type;
     };
-    for (const Row& row : {Row{"StatusField00", "int"}, Row{"IdSeedField00", "int"}, Row{"TimeLiveField00", "int"},
-                           Row{"TimeLastField00", "int"}, Row{"PosFieldX00", "float"}, Row{"NumberFieldNow0", "int"},
-                           Row{"StatusProDCR0", "int"}, Row{"NumberFoodNow0", "int"}, Row{"Coin", "int"}}) {
+    for (const Row& row :
+         {Row{"StatusField00", "int"}, Row{"IdSeedField00", "int"}, Row{"TimeLiveField00", "int"},
+          Row{"TimeLastField00", "int"}, Row{"PosFieldX00", "float"}, Row{"NumberFieldNow0", "int"},
+          Row{"StatusProDCR0", "int"}, Row{"NumberFoodNow0", "int"}, Row{"Coin", "int"}}) {
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, row.key, -1, SQLITE_TRANSIENT);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << row.key;

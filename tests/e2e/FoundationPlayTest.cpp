@@ -13,7 +13,8 @@ using test::TempDir;
 
 TEST(FoundationPlay, NewGameShowsItsStartAndSavesIt) {
     TempDir dir;
-    const auto r = RunGame(dir.path(), "frames 5\ndump\ndump store\nscreenshot " + dir.path() + "/shot.png\nquit\n");
+    const auto r =
+        RunGame(dir.path(), "frames 5\ndump\ndump store\nscreenshot " + dir.path() + "/shot.png\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 2u);
     const auto& d = r.dumps[0];
@@ -69,13 +70,16 @@ TEST(FoundationPlay, VietnameseTextsAreShown) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string texts;
     for (const auto& e : r.dumps[0]["ui"])
-        if (e.contains("text")) texts += e["text"].get<std::string>() + "|";
-    for (const char* vi : {"LÊN CẤP!", "MỚI", "Tiếp tục"}) EXPECT_NE(texts.find(vi), std::string::npos) << vi << " in " << texts;
+        if (e.contains("text"))
+            texts += e["text"].get<std::string>() + "|";
+    for (const char* vi : {"LÊN CẤP!", "MỚI", "Tiếp tục"})
+        EXPECT_NE(texts.find(vi), std::string::npos) << vi << " in " << texts;
 }
 
 TEST(FoundationPlay, BadScriptLinesStopWithTheirNumber) {
     TempDir dir;
-    for (const char* script : {"frames 1\nfly 3 4\n", "frames 1\ntap 1\n", "frames 1\nbutton NoSuchButton\n"}) {
+    for (const char* script :
+         {"frames 1\nfly 3 4\n", "frames 1\ntap 1\n", "frames 1\nbutton NoSuchButton\n"}) {
         const auto r = RunGame(dir.path(), script);
         EXPECT_EQ(r.exitCode, 1) << script;
         EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
@@ -98,7 +102,8 @@ TEST(FoundationPlay, BrokenDataFileStopsTheStartNamingIt) {
     const std::string assets = dir.path() + "/assets";
     std::filesystem::create_directories(assets);
     std::filesystem::copy(FH_ASSETS_DIR "/data", assets + "/data", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(FH_ASSETS_DIR "/scenes", assets + "/scenes", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(FH_ASSETS_DIR "/scenes", assets + "/scenes",
+                          std::filesystem::copy_options::recursive);
     std::ofstream(assets + "/data/decorates.json") << "{ \"Data\": [ ";
     const auto r = RunGame(dir.path(), "quit\n", {"--assets-dir", assets});
     EXPECT_EQ(r.exitCode, 3);
@@ -112,13 +117,14 @@ namespace farm {
 namespace {
 
 TEST(FoundationPlay, OpensInARealWindowUnderXvfb) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;
     std::ofstream(dir.path() + "/script.txt") << "wait 0.5\ndump\nquit\n";
     // The GL driver keeps allocations to process exit, which the leak checker would report.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER= xvfb-run -a '" + std::string(FH_FARMHOLD_EXE) +
-                            "' --data-dir '" + dir.path() + "' --script '" + dir.path() + "/script.txt' >'" +
-                            dir.path() + "/out.txt' 2>&1";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER= xvfb-run -a '" +
+                            std::string(FH_FARMHOLD_EXE) + "' --data-dir '" + dir.path() + "' --script '" +
+                            dir.path() + "/script.txt' >'" + dir.path() + "/out.txt' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream out(dir.path() + "/out.txt");
     std::string all((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

@@ -24,12 +24,13 @@ std::string Px(Vec2 p) {
 
 /// Writes every engine call it gets to a shared log as "<label>.<hook>"; the optional actions run inside.
 class Probe : public Component {
-public:
+  public:
     using Action = std::function<void(Probe&)>;
 
     Probe(Log& log, std::string label) : log_(log), label_(std::move(label)) {}
     ~Probe() override {
-        if (logFreed) Write("freed");
+        if (logFreed)
+            Write("freed");
     }
 
     Action onRegister, onRestore, onUpdate, onDestroyed, onDown;
@@ -53,7 +54,8 @@ public:
     void OnActivated() override { Write("OnActivated"); }
     void OnDeactivated() override { Write("OnDeactivated"); }
     void Update(float) override {
-        if (logUpdates) Write("Update");
+        if (logUpdates)
+            Write("Update");
         Run(onUpdate);
     }
     void OnDestroyed() override {
@@ -68,9 +70,10 @@ public:
     void OnPointerUp(const PointerEvent& e) override { Write("Up " + Px(e.screenPixels)); }
     void OnTriggerEnter(Collider&, Collider&) override { Write("Enter"); }
 
-private:
+  private:
     void Run(const Action& a) {
-        if (a) a(*this);
+        if (a)
+            a(*this);
     }
     Log& log_;
     std::string label_;
@@ -79,7 +82,8 @@ private:
 /// Runs f the first time the hook fires.
 Probe::Action Once(std::function<void()> f) {
     return [f = std::move(f), done = false](Probe&) mutable {
-        if (done) return;
+        if (done)
+            return;
         done = true;
         f();
     };
@@ -94,10 +98,12 @@ constexpr Wait kZero{WaitKind::GameSeconds, 0.0};
 /// Counts live coroutine frames, to show that stopped routines are freed.
 struct FrameGuard {
     explicit FrameGuard(int* c) : count(c) {
-        if (count) ++*count;
+        if (count)
+            ++*count;
     }
     ~FrameGuard() {
-        if (count) --*count;
+        if (count)
+            --*count;
     }
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;
@@ -110,12 +116,20 @@ Routine Script(Log* log, std::string tag, std::vector<Wait> waits, std::function
     FrameGuard guard(live);
     for (std::size_t i = 0;; ++i) {
         log->push_back(tag + "." + std::to_string(i));
-        if (at) at(i);
-        if (i == waits.size()) co_return;
+        if (at)
+            at(i);
+        if (i == waits.size())
+            co_return;
         switch (waits[i].kind) {
-            case WaitKind::Frame: co_await NextFrame{}; break;
-            case WaitKind::GameSeconds: co_await WaitSeconds{waits[i].seconds}; break;
-            case WaitKind::RealSeconds: co_await WaitRealSeconds{waits[i].seconds}; break;
+            case WaitKind::Frame:
+                co_await NextFrame{};
+                break;
+            case WaitKind::GameSeconds:
+                co_await WaitSeconds{waits[i].seconds};
+                break;
+            case WaitKind::RealSeconds:
+                co_await WaitRealSeconds{waits[i].seconds};
+                break;
         }
     }
 }
@@ -161,7 +175,8 @@ struct World {
         for (const auto& e : log) {
             const bool pointer = e.find(".Down ") != std::string::npos ||
                                  e.find(".Drag ") != std::string::npos || e.find(".Up ") != std::string::npos;
-            if (e == "|" || pointer) out += (e == "|" || out.empty() || out.back() == '|') ? e : " " + e;
+            if (e == "|" || pointer)
+                out += (e == "|" || out.empty() || out.back() == '|') ? e : " " + e;
         }
         return out;
     }
@@ -169,13 +184,15 @@ struct World {
     Log Starting(const std::string& prefix) const {
         Log out;
         for (const auto& e : log)
-            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+            if (e.rfind(prefix, 0) == 0)
+                out.push_back(e);
         return out;
     }
     Log Without(const std::string& entry) const {
         Log out;
         for (const auto& e : log)
-            if (e != entry) out.push_back(e);
+            if (e != entry)
+                out.push_back(e);
         return out;
     }
     long Count(const std::string& entry) const { return std::count(log.begin(), log.end(), entry); }
@@ -298,10 +315,13 @@ TEST(EngineRulesPasses, CopyMadeDuringFrameRegistersInsideInstantiateAndRestores
             caller->Write("return");
         };
         switch (c.caller) {
-            case Caller::Update: caller->onUpdate = Once(copy); break;
+            case Caller::Update:
+                caller->onUpdate = Once(copy);
+                break;
             case Caller::Routine:
                 caller->StartRoutine(Script(&w.log, "r", {kZero}, [&](std::size_t i) {
-                    if (i == 1) copy();
+                    if (i == 1)
+                        copy();
                 }));
                 break;
             case Caller::PointerDown:
@@ -366,7 +386,8 @@ TEST(EngineRulesPasses, ObjectDestroyedInItsOwnRegisterGetsNothingFurther) {
         w.Frames(3);
         Log seen;
         for (const auto& e : w.log)
-            if (e[0] == 'd' && e.find("OnDestroyed") == std::string::npos) seen.push_back(e);
+            if (e[0] == 'd' && e.find("OnDestroyed") == std::string::npos)
+                seen.push_back(e);
         EXPECT_EQ(seen, (Log{"d1.Register"}));
         EXPECT_EQ(w.engine.Find("part"), nullptr);
         if (c.when == When::CopyInFrame) {
@@ -410,7 +431,8 @@ TEST(EngineRulesRoutines, WaitsResumeOnTheExactFrame) {
         auto start = [&] {
             startFrame = w.engine.GetTime().frameCount;
             owner->StartRoutine(Script(&w.log, "r", {c.wait}, [&](std::size_t i) {
-                if (i == 1) resumedFrame = w.engine.GetTime().frameCount;
+                if (i == 1)
+                    resumedFrame = w.engine.GetTime().frameCount;
             }));
             EXPECT_EQ(w.log.back(), "r.0");  // ran at once up to its wait
         };
@@ -436,9 +458,13 @@ struct RoutineRig : World {
         Frames(1);
     }
     void Start() {
-        id = owner->StartRoutine(Script(&log, "r", {kZero, kZero}, [this](std::size_t i) {
-            if (atStep) atStep(i);
-        }, live));
+        id = owner->StartRoutine(Script(
+            &log, "r", {kZero, kZero},
+            [this](std::size_t i) {
+                if (atStep)
+                    atStep(i);
+            },
+            live));
     }
     int* live;
     Probe* other = nullptr;
@@ -473,7 +499,8 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
         {"stopped from inside",
          [](RoutineRig& r) {
              r.atStep = [&r](std::size_t i) {
-                 if (i == 1) r.owner->StopRoutine(r.id);
+                 if (i == 1)
+                     r.owner->StopRoutine(r.id);
              };
              r.Start();
          },
@@ -481,7 +508,8 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
         {"all stopped from inside its first run",
          [](RoutineRig& r) {
              r.atStep = [&r](std::size_t i) {
-                 if (i == 0) r.owner->StopAllRoutines();
+                 if (i == 0)
+                     r.owner->StopAllRoutines();
              };
              r.Start();
              EXPECT_EQ(r.id, 0u);
@@ -496,7 +524,8 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
         {"stopped by a routine resumed before it in the same frame",
          [](RoutineRig& r) {
              r.other->StartRoutine(Script(&r.log, "k", {kZero}, [&r](std::size_t i) {
-                 if (i == 1) r.owner->StopRoutine(r.id);
+                 if (i == 1)
+                     r.owner->StopRoutine(r.id);
              }));
              r.Start();
          },
@@ -505,7 +534,8 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
          [](RoutineRig& r) {
              r.Start();
              r.other->StartRoutine(Script(&r.log, "k", {kZero}, [&r](std::size_t i) {
-                 if (i == 1) r.owner->StopRoutine(r.id);
+                 if (i == 1)
+                     r.owner->StopRoutine(r.id);
              }));
          },
          {"r.0", "r.1"}},
@@ -515,7 +545,8 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
              r.engine.Destroy(r.ownerObject);
          },
          {"r.0"}},
-        {"parent destroyed", [](RoutineRig& r) {
+        {"parent destroyed",
+         [](RoutineRig& r) {
              r.Start();
              r.engine.Destroy(r.parent);
          },
@@ -523,7 +554,8 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
         {"owner destroyed from inside the routine",
          [](RoutineRig& r) {
              r.atStep = [&r](std::size_t i) {
-                 if (i == 1) r.engine.Destroy(r.ownerObject);
+                 if (i == 1)
+                     r.engine.Destroy(r.ownerObject);
              };
              r.Start();
          },
@@ -606,32 +638,42 @@ TEST(EngineRulesPointer, PressGoesToTheTopmostTargetUiFirst) {
              w.a->AddComponent<SpriteRenderer>()->order = 2;
              w.Pressable("c", {110.f, 100.f})->AddComponent<SpriteRenderer>()->order = 1;
          },
-         {100.f, 100.f}, "a.Down 100,100|"},
+         {100.f, 100.f},
+         "a.Down 100,100|"},
         {"higher layer beats order",
          [](PointerWorld& w) {
              w.a->AddComponent<SpriteRenderer>()->order = 2;
              w.Pressable("c", {110.f, 100.f})->AddComponent<SpriteRenderer>()->sortingLayer = "Top";
          },
-         {100.f, 100.f}, "c.Down 100,100|"},
+         {100.f, 100.f},
+         "c.Down 100,100|"},
         {"UI in front of the map",
          [](PointerWorld& w) { w.engine.uiHitTest = [&w](Vec2, PressLayer) { return w.b; }; },
-         {100.f, 100.f}, "b.Down 100,100|"},
+         {100.f, 100.f},
+         "b.Down 100,100|"},
         {"a UI miss falls through to the colliders",
          [](PointerWorld& w) {
              w.engine.uiHitTest = [](Vec2, PressLayer) -> SceneObject* { return nullptr; };
          },
-         {100.f, 100.f}, "a.Down 100,100|"},
+         {100.f, 100.f},
+         "a.Down 100,100|"},
         {"nothing hit goes to the background", {}, {700.f, 500.f}, "map.Down 700,500|"},
-        {"a hidden collider is not hit", [](PointerWorld& w) { w.holder->SetActive(false); }, {100.f, 100.f},
+        {"a hidden collider is not hit",
+         [](PointerWorld& w) { w.holder->SetActive(false); },
+         {100.f, 100.f},
          "map.Down 100,100|"},
         {"a trigger collider is not hit",
-         [](PointerWorld& w) { Collider::AddBox(*w.Obj("zone", nullptr, {700.f, 500.f}), {40.f, 40.f}); },
-         {700.f, 500.f}, "map.Down 700,500|"},
+         [](PointerWorld& w) {
+             Collider::AddBox(*w.Obj("zone", nullptr, {700.f, 500.f}), {40.f, 40.f});
+         },
+         {700.f, 500.f},
+         "map.Down 700,500|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PointerWorld w;
-        if (c.setup) c.setup(w);
+        if (c.setup)
+            c.setup(w);
         w.Touch().QueueFingerDown(0, c.at);
         w.Frame();
         EXPECT_EQ(w.PointerLog(), c.expected);
@@ -672,7 +714,8 @@ TEST(EngineRulesPointer, OnlyTheFirstTouchPressesAndNoTapIsLostBetweenFrames) {
         std::vector<std::vector<Ev>> frames;
         const char* expected;
     } cases[] = {
-        {"pressed and released between two frames", {{{Down, 0, onA}, {Up, 0, onA}}, {}, {}},
+        {"pressed and released between two frames",
+         {{{Down, 0, onA}, {Up, 0, onA}}, {}, {}},
          "a.Down 100,100|a.Up 100,100||"},
         {"two taps between two frames",
          {{{Down, 0, onA}, {Up, 0, onA}, {Down, 0, onB}, {Up, 0, onB}}, {}, {}, {}, {}},
@@ -680,7 +723,8 @@ TEST(EngineRulesPointer, OnlyTheFirstTouchPressesAndNoTapIsLostBetweenFrames) {
         {"released and pressed again between frames",
          {{{Down, 0, onA}}, {{Up, 0, onA}, {Down, 0, onB}, {Up, 0, onB}}, {}, {}, {}},
          "a.Down 100,100|a.Up 100,100|b.Down 400,300|b.Up 400,300||"},
-        {"moved and released between frames", {{{Down, 0, onA}}, {{Move, 0, onB}, {Up, 0, empty}}, {}},
+        {"moved and released between frames",
+         {{{Down, 0, onA}}, {{Move, 0, onB}, {Up, 0, empty}}, {}},
          "a.Down 100,100|a.Up 700,500||"},
         {"two fingers landing together: the first presses",
          {{{Down, 0, onA}, {Down, 1, onB}}, {{Up, 1, onB}}, {{Up, 0, onA}}},
@@ -694,9 +738,12 @@ TEST(EngineRulesPointer, OnlyTheFirstTouchPressesAndNoTapIsLostBetweenFrames) {
         PointerWorld w;
         for (const auto& frame : c.frames) {
             for (const Ev& e : frame) {
-                if (e.kind == Down) w.Touch().QueueFingerDown(e.finger, e.at);
-                else if (e.kind == Move) w.Touch().QueueFingerMove(e.finger, e.at);
-                else w.Touch().QueueFingerUp(e.finger, e.at);
+                if (e.kind == Down)
+                    w.Touch().QueueFingerDown(e.finger, e.at);
+                else if (e.kind == Move)
+                    w.Touch().QueueFingerMove(e.finger, e.at);
+                else
+                    w.Touch().QueueFingerUp(e.finger, e.at);
             }
             w.Frame();
         }
@@ -712,26 +759,41 @@ TEST(EngineRulesPointer, DestroyedOrHiddenTargetHearsNothingMore) {
         std::function<void(PointerWorld&)> after;   // after it
         const char* expected;
     } cases[] = {
-        {"destroyed", {100.f, 100.f}, {}, [](PointerWorld& w) { w.engine.Destroy(w.a); },
+        {"destroyed",
+         {100.f, 100.f},
+         {},
+         [](PointerWorld& w) { w.engine.Destroy(w.a); },
          "a.Down 100,100|||"},
-        {"parent destroyed", {100.f, 100.f}, {}, [](PointerWorld& w) { w.engine.Destroy(w.holder); },
+        {"parent destroyed",
+         {100.f, 100.f},
+         {},
+         [](PointerWorld& w) { w.engine.Destroy(w.holder); },
          "a.Down 100,100|||"},
         {"hidden", {100.f, 100.f}, {}, [](PointerWorld& w) { w.a->SetActive(false); }, "a.Down 100,100|||"},
-        {"parent hidden", {100.f, 100.f}, {}, [](PointerWorld& w) { w.holder->SetActive(false); },
+        {"parent hidden",
+         {100.f, 100.f},
+         {},
+         [](PointerWorld& w) { w.holder->SetActive(false); },
          "a.Down 100,100|||"},
-        {"hidden and shown again before the next frame", {100.f, 100.f}, {},
+        {"hidden and shown again before the next frame",
+         {100.f, 100.f},
+         {},
          [](PointerWorld& w) {
              w.a->SetActive(false);
              w.a->SetActive(true);
          },
          "a.Down 100,100|||"},
-        {"destroyed by its own press handler", {100.f, 100.f},
+        {"destroyed by its own press handler",
+         {100.f, 100.f},
          [](PointerWorld& w) {
              w.a->GetComponent<Probe>()->onDown = [&w](Probe&) { w.engine.Destroy(w.a); };
              w.Add(w.a, "a2", false);
          },
-         {}, "a.Down 100,100|||"},
-        {"background target hidden and shown again", {700.f, 500.f}, {},
+         {},
+         "a.Down 100,100|||"},
+        {"background target hidden and shown again",
+         {700.f, 500.f},
+         {},
          [](PointerWorld& w) {
              w.map->Object().SetActive(false);
              w.map->Object().SetActive(true);
@@ -741,10 +803,12 @@ TEST(EngineRulesPointer, DestroyedOrHiddenTargetHearsNothingMore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PointerWorld w;
-        if (c.before) c.before(w);
+        if (c.before)
+            c.before(w);
         w.Touch().QueueFingerDown(0, c.at);
         w.Frame();
-        if (c.after) c.after(w);
+        if (c.after)
+            c.after(w);
         w.Touch().QueueFingerMove(0, {c.at.x + 5.f, c.at.y});
         w.Frame();
         w.Touch().QueueFingerUp(0, {c.at.x + 5.f, c.at.y});

@@ -8,7 +8,7 @@ namespace farm {
 namespace {
 
 class ManagerAudioTest : public test::FarmFixture {
-protected:
+  protected:
     ManagerAudio& audio() { return *ManagerAudio::ins; }
     void ExpectVolumes(float v) {
         EXPECT_FLOAT_EQ(audio().Music->Volume(), v);

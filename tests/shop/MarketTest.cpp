@@ -86,7 +86,7 @@ TEST_F(MarketTest, LevelUpUnlocksEveryPassedLevelAndListsEachPensFirst) {
 
 TEST_F(MarketTest, StartOpensPassedEntriesQuietlyButNotCropFields) {
     store().SetInt(SaveKeys::Level(), 5);
-    store().SetInt(SaveKeys::StatusProDCR(3), 0);    // level 3 item, still locked at level 5
+    store().SetInt(SaveKeys::StatusProDCR(3), 0);  // level 3 item, still locked at level 5
     store().SetInt(SaveKeys::StatusProField(0), 0);
     store().DeleteKey(SaveKeys::StatusProTree(1));  // an entry that did not exist when the game was saved
     Restart();

@@ -17,7 +17,8 @@ Review* OnlyPreview(ManagerShop& s) {
 
 bool AnyPendingKey(plat::SaveStore& store) {
     for (const auto& key : store.Keys())
-        if (key.rfind("PendingBuild", 0) == 0) return true;
+        if (key.rfind("PendingBuild", 0) == 0)
+            return true;
     return false;
 }
 

@@ -16,12 +16,13 @@ namespace farm::test {
 
 /// The farm scene with the market's controls pressed and map points tapped as a finger would.
 class ShopFixture : public FarmFixture {
-protected:
+  protected:
     ManagerShop& shop() { return *ManagerShop::ins; }
 
     void Button(const std::string& name) {
         for (auto* b : engine->FindAll<eng::UIButton>()) {
-            if (b->Object().Name() != name || !b->Object().ActiveInHierarchy()) continue;
+            if (b->Object().Name() != name || !b->Object().ActiveInHierarchy())
+                continue;
             const eng::Vec2 c = b->GetComponent<eng::UIRect>()->ScreenRect().Center();
             Touch(c);
             return;

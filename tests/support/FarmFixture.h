@@ -11,15 +11,15 @@
 #include "engine/Engine.h"
 #include "engine/UiSystem.h"
 #include "platform/AdService.h"
+#include "platform/LocalDateTime.h"
 #include "platform/SaveStore.h"
 #include "platform/ScriptedDeviceServices.h"
-#include "platform/LocalDateTime.h"
 
 namespace farm::test {
 
 /// The real farm scene in-process, on an in-memory store and a scripted device clock, without drawing.
 class FarmFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.f / 60.f;
 
     void SetUp() override { Boot(plat::SaveStore::InMemory()); }
@@ -29,8 +29,10 @@ protected:
     void Boot(std::unique_ptr<plat::SaveStore> store, const char* now = "2026-03-10T10:00:00") {
         engine.reset();
         store_ = std::move(store);
-        if (!catalogs) catalogs = std::make_unique<Catalogs>(CatalogLoader::LoadAll(FH_ASSETS_DIR "/data"));
-        if (!layout) layout = std::make_unique<SceneLayout>(SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json"));
+        if (!catalogs)
+            catalogs = std::make_unique<Catalogs>(CatalogLoader::LoadAll(FH_ASSETS_DIR "/data"));
+        if (!layout)
+            layout = std::make_unique<SceneLayout>(SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json"));
         device.SetNow(static_cast<double>(plat::LocalDateTime::Parse(now)->ToEpoch()));
         engine = std::make_unique<eng::Engine>();
         engine->SetService(store_.get());
@@ -63,7 +65,7 @@ protected:
     plat::AdService ads;
     std::unique_ptr<eng::Engine> engine;
 
-private:
+  private:
     std::unique_ptr<plat::SaveStore> store_;
 };
 

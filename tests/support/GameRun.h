@@ -22,7 +22,7 @@ struct GameRunResult {
 
 /// A fresh folder under the system temp folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/farmhold-test-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -30,7 +30,7 @@ public:
     ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -47,7 +47,8 @@ inline GameRunResult RunGame(const std::string& dataDir, const std::string& scri
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream out(dataDir + "/out.txt");
     for (std::string line; std::getline(out, line);)
-        if (!line.empty() && line[0] == '{') r.dumps.push_back(nlohmann::json::parse(line));
+        if (!line.empty() && line[0] == '{')
+            r.dumps.push_back(nlohmann::json::parse(line));
     std::stringstream err;
     err << std::ifstream(dataDir + "/err.txt").rdbuf();
     r.err = err.str();

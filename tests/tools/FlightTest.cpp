@@ -5,8 +5,8 @@
 #include "core/SaveKeys.h"
 #include "engine/Canvas.h"
 #include "support/FarmFixture.h"
-#include "tools/ExperienceCoin.h"
 #include "tools/EatOne.h"
+#include "tools/ExperienceCoin.h"
 #include "tools/ManagerTool.h"
 #include "tools/Notification.h"
 
@@ -14,7 +14,7 @@ namespace farm {
 namespace {
 
 class FlightTest : public test::FarmFixture {
-protected:
+  protected:
     int Coins() { return store().GetInt(SaveKeys::Coin()); }
     int Exp() { return store().GetInt(SaveKeys::Experience()); }
     int Flights() { return static_cast<int>(engine->FindAll<ExperienceCoin>().size()); }
@@ -45,7 +45,8 @@ TEST_F(FlightTest, PathEndsExactlyAtTheCounter) {
     const eng::Vec3 end = ManagerCoin::ins->pointerCoin->Position();
     EXPECT_NEAR(effect->positionCoin.back().x, end.x, 1e-4);
     EXPECT_NEAR(effect->positionCoin.back().y, end.y, 1e-4);
-    EXPECT_EQ(ExperienceCoin::CalculateQuadraticBezierPoint(0.5f, {0, 0, 0}, {2, 2, 0}, {4, 0, 0}), eng::Vec3(2, 1, 0));
+    EXPECT_EQ(ExperienceCoin::CalculateQuadraticBezierPoint(0.5f, {0, 0, 0}, {2, 2, 0}, {4, 0, 0}),
+              eng::Vec3(2, 1, 0));
 }
 
 // Regression: amounts still flying were lost when the game ended before the icons arrived.
@@ -84,7 +85,8 @@ TEST_F(FlightTest, NotificationShowsForOneAndAHalfRealSeconds) {
 TEST_F(FlightTest, NotificationsDrawAboveEveryPanel) {
     auto canvasOf = [](eng::SceneObject* o) {
         for (; o; o = o->Parent()) {
-            if (auto* c = o->GetComponent<eng::Canvas>()) return c;
+            if (auto* c = o->GetComponent<eng::Canvas>())
+                return c;
         }
         return static_cast<eng::Canvas*>(nullptr);
     };
@@ -93,7 +95,8 @@ TEST_F(FlightTest, NotificationsDrawAboveEveryPanel) {
     ASSERT_NE(below, nullptr);
     ASSERT_NE(between, nullptr);
     for (const eng::Canvas* other : engine->FindAll<eng::Canvas>()) {
-        if (other == below || other == between) continue;
+        if (other == below || other == between)
+            continue;
         EXPECT_GT(below->sortingOrder, other->sortingOrder) << other->Object().Name();
         EXPECT_GT(between->sortingOrder, other->sortingOrder) << other->Object().Name();
     }
