@@ -49,12 +49,6 @@ int CountdownClock::Remaining(const eng::Component& owner, const std::string& li
     return static_cast<int>(std::max<std::int64_t>(left, INT32_MIN));
 }
 
-void CountdownClock::Delete(plat::SaveStore& store, const std::string& liveKey, const std::string& lastKey) {
-    store.DeleteKey(liveKey);
-    store.DeleteKey(lastKey);
-    store.DeleteKey(SaveKeys::EpochOf(lastKey));
-}
-
 std::int64_t CountdownClock::Elapsed(const plat::SaveStore& store, const std::string& lastKey,
                                      double epochNow) {
     const std::int64_t now = WholeSeconds(epochNow);

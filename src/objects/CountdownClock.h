@@ -33,8 +33,6 @@ class CountdownClock {
                      int timeLive);
     /// Seconds left now: the saved seconds left minus the real seconds since that save.
     static int Remaining(const eng::Component& owner, const std::string& liveKey, const std::string& lastKey);
-    /// Deletes the seconds left, the folded clock and the epoch.
-    static void Delete(plat::SaveStore& store, const std::string& liveKey, const std::string& lastKey);
 
     /// Whole real seconds between the save under lastKey and epochNow; never negative. A save without the
     /// epoch is read as the latest past moment with its folded value.

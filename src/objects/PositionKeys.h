@@ -21,9 +21,6 @@ class PositionKeys {
                 store.GetFloat(SaveKeys::Pos(family, 'Y', k, s)),
                 store.GetFloat(SaveKeys::Pos(family, 'Z', k, s))};
     }
-    static void Delete(plat::SaveStore& store, const std::string& family, int k, int s) {
-        for (char axis : {'X', 'Y', 'Z'}) store.DeleteKey(SaveKeys::Pos(family, axis, k, s));
-    }
 };
 
 }  // namespace farm
