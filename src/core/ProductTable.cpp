@@ -14,26 +14,34 @@ ProductFacts Named(const Record& r) {
     return f;
 }
 
-ProductFacts FieldFacts(const Catalogs& c, std::size_t i) {
-    const DetailField& r = c.fields.Data[i];
+/// A family whose records are placed on the map: the same fields in every record, and its preview.
+template <class Record>
+ProductFacts Placed(const Record& r, const TemplateName& preview) {
     ProductFacts f = Named(r);
     f.purchase = r.purchase;
     f.timeBuild = r.timeBuild;
     f.levelOpen = r.levelOpen;
     f.buyIcon = f.unlockIcon = r.iconStore;
-    f.preview = r.fieldRewiew;
+    f.preview = preview;
     return f;
+}
+
+ProductFacts FieldFacts(const Catalogs& c, std::size_t i) {
+    return Placed(c.fields.Data[i], c.fields.Data[i].fieldRewiew);
 }
 
 ProductFacts PenFacts(const Catalogs& c, std::size_t i) {
     const DetailCage& r = c.cages.Data[i].inforCage;
-    ProductFacts f = Named(r);
-    f.purchase = r.purchase;
-    f.timeBuild = r.timeBuild;
-    f.levelOpen = r.levelOpen;
-    f.buyIcon = f.unlockIcon = r.iconStore;
-    f.preview = r.cagePreview;
-    return f;
+    return Placed(r, r.cagePreview);
+}
+
+ProductFacts TreeFacts(const Catalogs& c, std::size_t i) {
+    const InforTrees& r = c.trees.Data[i].inforTrees;
+    return Placed(r, r.treePreview);
+}
+
+ProductFacts DecorationFacts(const Catalogs& c, std::size_t i) {
+    return Placed(c.decorates.Data[i], c.decorates.Data[i].decoratePreview);
 }
 
 ProductFacts FoodFacts(const Catalogs& c, std::size_t i) {
@@ -41,28 +49,6 @@ ProductFacts FoodFacts(const Catalogs& c, std::size_t i) {
     ProductFacts f = Named(r);
     f.purchase = r.purchase;
     f.buyIcon = f.unlockIcon = r.iconStore;
-    return f;
-}
-
-ProductFacts TreeFacts(const Catalogs& c, std::size_t i) {
-    const InforTrees& r = c.trees.Data[i].inforTrees;
-    ProductFacts f = Named(r);
-    f.purchase = r.purchase;
-    f.timeBuild = r.timeBuild;
-    f.levelOpen = r.levelOpen;
-    f.buyIcon = f.unlockIcon = r.iconStore;
-    f.preview = r.treePreview;
-    return f;
-}
-
-ProductFacts DecorationFacts(const Catalogs& c, std::size_t i) {
-    const DetailDecorates& r = c.decorates.Data[i];
-    ProductFacts f = Named(r);
-    f.purchase = r.purchase;
-    f.timeBuild = r.timeBuild;
-    f.levelOpen = r.levelOpen;
-    f.buyIcon = f.unlockIcon = r.iconStore;
-    f.preview = r.decoratePreview;
     return f;
 }
 
