@@ -37,26 +37,23 @@ double ManagerGame::EpochNow() const {
 }
 
 std::string ManagerGame::TimeText(int time) const {
-    return TimeText(time, IsVietnamese(*this));
+    return TimeText(time, GetEngine(), IsVietnamese(*this));
 }
 
-std::string ManagerGame::TimeText(int time, bool vi) {
+std::string ManagerGame::TimeText(int time, const eng::Engine& engine, bool vietnamese) {
     if (time < 0)
         return "";
-    const int days = time / 86400;
-    const int hours = (time % 86400) / 3600;
-    const int rest = (time % 86400) % 3600;
-    const int minutes = rest / 60;
-    const int seconds = rest % 60;
-    auto n = [](int v) { return std::to_string(v); };
+    const TextFills parts = {{"days", std::to_string(time / 86400)},
+                             {"hours", std::to_string((time % 86400) / 3600)},
+                             {"minutes", std::to_string((time % 3600) / 60)},
+                             {"seconds", std::to_string(time % 60)}};
     if (time >= 86400)
-        return vi ? n(days) + " ngày " + n(hours) + " giờ " + n(minutes) + " phút "
-                  : n(days) + " day " + n(hours) + " hour " + n(minutes) + " min ";
+        return Texts::Fill(Text(engine, "duration.days", vietnamese), parts);
     if (time >= 3600)
-        return n(hours) + " : " + n(minutes) + " : " + n(seconds);
+        return Texts::Fill(Text(engine, "duration.hours", vietnamese), parts);
     if (time >= 60)
-        return vi ? n(minutes) + " phút " + n(seconds) + " giây" : n(minutes) + " min " + n(seconds) + " sec";
-    return vi ? n(seconds) + " giây" : n(seconds) + " sec";
+        return Texts::Fill(Text(engine, "duration.minutes", vietnamese), parts);
+    return Texts::Fill(Text(engine, "duration.seconds", vietnamese), parts);
 }
 
 std::vector<int> ManagerGame::AddElement(const std::vector<int>& array) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Ref.h"
 #include "engine/Vec2.h"
 
@@ -33,7 +34,8 @@ class ManagerGame : public eng::Component {
     double EpochNow() const;
     /// A duration in seconds as display text in the player's language; empty below 0.
     std::string TimeText(int time) const;
-    static std::string TimeText(int time, bool vietnamese);
+    /// The same, in the given language, with the texts of the engine's catalogs.
+    static std::string TimeText(int time, const eng::Engine& engine, bool vietnamese);
 
     static std::vector<int> AddElement(const std::vector<int>& array);
     static std::vector<int> MinusElement(const std::vector<int>& array);

@@ -158,8 +158,9 @@ void ManagerTool::ShowClock(float fill, const std::string& text) {
 }
 
 void ManagerTool::ShowClockCrop(int timeLive, int totalTime) {
-    const std::string text = timeLive <= 0 ? Text(*this, "clock.harvest_crop")
-                                           : ManagerGame::TimeText(timeLive, IsVietnamese(*this));
+    const std::string text = timeLive <= 0
+                                 ? Text(*this, "clock.harvest_crop")
+                                 : ManagerGame::TimeText(timeLive, GetEngine(), IsVietnamese(*this));
     ShowClock(GrownFill(timeLive, totalTime), text);
 }
 
@@ -173,7 +174,8 @@ void ManagerTool::ShowClockBread(int status, int timeLive, int totalTime) {
             ShowClock(0.f, Text(*this, "clock.hungry"));
             break;
         case 1:
-            ShowClock(GrownFill(timeLive, totalTime), ManagerGame::TimeText(timeLive, IsVietnamese(*this)));
+            ShowClock(GrownFill(timeLive, totalTime),
+                      ManagerGame::TimeText(timeLive, GetEngine(), IsVietnamese(*this)));
             break;
         case 2:
             ShowClock(1.f, Text(*this, "clock.harvest_animal"));

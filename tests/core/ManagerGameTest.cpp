@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/CatalogLoader.h"
 #include "core/Cloud.h"
 #include "core/ManagerGame.h"
 #include "support/FarmFixture.h"
@@ -34,12 +35,17 @@ struct TextCase {
     const char* vietnamese;
 };
 
-class DurationText : public ::testing::TestWithParam<TextCase> {};
+class DurationText : public ::testing::TestWithParam<TextCase> {
+  protected:
+    void SetUp() override { engine.SetService(&catalogs); }
+    Catalogs catalogs = CatalogLoader::LoadAll(FH_ASSETS_DIR "/data");
+    eng::Engine engine;
+};
 
 TEST_P(DurationText, InBothLanguages) {
     const auto& c = GetParam();
-    EXPECT_EQ(ManagerGame::TimeText(c.seconds, false), c.english);
-    EXPECT_EQ(ManagerGame::TimeText(c.seconds, true), c.vietnamese);
+    EXPECT_EQ(ManagerGame::TimeText(c.seconds, engine, false), c.english);
+    EXPECT_EQ(ManagerGame::TimeText(c.seconds, engine, true), c.vietnamese);
 }
 
 INSTANTIATE_TEST_SUITE_P(
