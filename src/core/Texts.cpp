@@ -86,6 +86,7 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"notice.not_enough_coin_for_seed", {}},
         {"notice.minimum_amount", {}},
         {"notice.no_room", {}},
+        {"notice.no_food", {}},
         {"level_up.title", {}},
         {"level_up.continue", {}},
         {"level_up.reached", {"level"}},

@@ -37,7 +37,7 @@ TEST_F(ToolPopupTest, ClockFillsAndTextsByKindAndLanguage) {
         {0, 0, 10, -4, 1.f, "10 sec", "10 giây"},
         {1, 0, 90, 360, 0.75f, "1 min 30 sec", "1 phút 30 giây"},
         {1, 0, 0, 360, 1.f, "Harvest", "Thu Hoạch"},
-        {2, 0, 50, 100, 0.f, "Harry", "Đói"},
+        {2, 0, 50, 100, 0.f, "Hungry", "Đói"},
         {2, 1, 25, 100, 0.75f, "25 sec", "25 giây"},
         {2, 1, 0, 100, 1.f, "0 sec", "0 giây"},  // growing animal at 0: the time text, not "Harvest"
         {2, 1, 5, 0, 1.f, "5 sec", "5 giây"},
@@ -115,18 +115,23 @@ TEST_F(ToolPopupTest, DisableToolClosesEveryRegisteredPopupAndTheClock) {
     EXPECT_NEAR(tool().ToolCrop->Position().y, 2.2f, 1e-5);
     tool().RegisterPresentTool(a);
     tool().RegisterPresentTool(b);
-    tool().RegisterPresentTool(a);            // listed twice
-    tool().ShowToolCage(0, {1.f, 1.f, 0.f});  // no pens yet: nothing to open
+    tool().RegisterPresentTool(a);  // listed twice
+    tool().ShowToolCage(0, {1.f, 1.5f, 0.f});
+    tool().ShowToolCage(9, {1.f, 1.f, 0.f});  // no pen kind 9: nothing to open
     tool().ShowToolAnimal(5, {1.f, 1.f, 0.f});
-    tool().HideToolAnimal();
+    tool().idBreed = 5;
+    tool().HideToolAnimal();  // hidden, still listed
     tool().RegisterShowClock(2, 0, 1, 4, "Apple", {0.f, 0.f});
     tool().RegisterTimeMove({3.f, 3.f, 0.f});
-    EXPECT_EQ(tool().numberToolPresent, 4);
-    EXPECT_EQ(tool().OpenTools().size(), 3u);
+    EXPECT_EQ(tool().numberToolPresent, 6);
+    EXPECT_EQ(tool().OpenTools().size(), 4u);
+    EXPECT_EQ(tool().toolCage[0]->Position(), eng::Vec3(1.f, 1.5f, 0.f));
+    EXPECT_FALSE(tool().toolAnimal[5]->ActiveSelf());
 
     tool().DisableTool();
     EXPECT_EQ(tool().numberToolPresent, 0);
     EXPECT_FALSE(tool().ToolCrop->ActiveSelf());
+    EXPECT_FALSE(tool().toolCage[0]->ActiveSelf());
     EXPECT_FALSE(a->ActiveSelf());
     EXPECT_FALSE(b->ActiveSelf());
     EXPECT_FALSE(tool().Clock->ActiveSelf());
