@@ -20,6 +20,8 @@
 #include "engine/UIImage.h"
 #include "engine/UIRect.h"
 #include "engine/UIText.h"
+#include "objects/Animal.h"
+#include "objects/Breed.h"
 #include "objects/Decorate.h"
 #include "objects/Field.h"
 #include "platform/AdService.h"
@@ -29,6 +31,7 @@
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
+#include "tools/ManagerFoods.h"
 #include "tools/ManagerTool.h"
 #include "tools/Notification.h"
 
@@ -373,18 +376,45 @@ json Harness::DumpSummary() {
                          d->move, d->Object());
         (*e)["mirrored"] = d->rotation;
     }
+    for (auto* b : engine.FindAll<Breed>()) {
+        json* e = placed(ProductTable::Row(kKindPen)->dumpFamily, b->idBreed, b->idSeri, b->status, b->move,
+                         b->Root());
+        (*e)["animals"] = b->numberAnimal;
+        (*e)["places"] = b->Places();
+    }
+    for (auto* a : engine.FindAll<Animal>()) {
+        if (!Visible(a->Object()))
+            continue;
+        const eng::Vec3 p = a->Object().Position();
+        objects.push_back({{"family", "animal"},
+                           {"penKind", a->idBreed},
+                           {"penSerial", a->idSeriBreads},
+                           {"place", a->idSeri},
+                           {"status", a->status},
+                           {"animation", a->AnimationName()},
+                           {"timeLeft", a->timeLive},
+                           {"totalTime", a->totalTime},
+                           {"x", p.x},
+                           {"y", p.y}});
+    }
     j["objects"] = objects;
+    if (ManagerFoods::ins)
+        j["foods"] = ManagerFoods::ins->numberFoodNow;
     if (ManagerTool::ins) {
         const ManagerTool& tool = *ManagerTool::ins;
         json popups = json::array();
         for (auto* popup : tool.OpenTools()) {
             json icons = json::array();
             for (const auto& icon : tool.OpenToolIcons())
-                if (icon.popup == popup->Name())
-                    icons.push_back({{"idSeed", icon.id},
+                if (icon.popup == popup->Name()) {
+                    icons.push_back({{"tool", icon.tool},
+                                     {"id", icon.id},
                                      {"x", icon.position.x},
                                      {"y", icon.position.y},
                                      {"locked", icon.locked}});
+                    if (icon.tool == "seed")
+                        icons.back()["idSeed"] = icon.id;
+                }
             popups.push_back({{"name", popup->Name()}, {"icons", icons}});
         }
         j["popups"] = popups;

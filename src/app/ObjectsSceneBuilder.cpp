@@ -9,6 +9,9 @@
 #include "core/CatalogRecords.h"
 #include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
+#include "objects/Animal.h"
+#include "objects/AnimalLook.h"
+#include "objects/Breed.h"
 #include "objects/Decorate.h"
 #include "objects/Field.h"
 #include "objects/ManagerBreed.h"
@@ -32,6 +35,18 @@ struct ObjectsLayout {
     float pressInset = 0.12f;
     std::string artFolder;
     std::set<std::string> notMirrored;
+    // Pens: a footprint of 2 × 2 cells hanging below the cell the root stands on.
+    eng::Vec2 penFoot{2.56f, 1.28f};
+    eng::Vec2 penOffset{0.f, -0.32f};
+    float penPressTop = 1.45f;
+    float penDropScale = 0.9f;
+    eng::Vec2 animalSize{0.66f, 0.66f};
+    eng::Vec2 animalBox{0.5f, 0.5f};
+    eng::Vec2 bubbleOffset;
+    float bubbleSize = 0.34f;
+    float bubbleIconSize = 0.22f;
+    /// Animal places as (u, v) across the pen's diamond from its back corner, in the order they fill.
+    std::vector<eng::Vec2> placeFill;
 };
 
 ObjectsLayout LoadLayout(const SceneLayout& scene) {
@@ -51,6 +66,19 @@ ObjectsLayout LoadLayout(const SceneLayout& scene) {
     l.pressInset = dcr.Float("pressInset");
     l.artFolder = dir + "/" + dcr.String("artFolder");
     for (const auto& n : dcr.Array("notMirrored")) l.notMirrored.insert(n.String());
+    const auto pen = file.At("pen");
+    l.penFoot = file.Vec(pen.At("foot"));
+    l.penOffset = file.Vec(pen.At("offset"));
+    l.penPressTop = pen.Float("pressTop");
+    l.penDropScale = pen.Float("dropScale");
+    l.animalSize = file.Vec(pen.At("animalSize"));
+    l.animalBox = file.Vec(pen.At("animalBox"));
+    l.bubbleOffset = file.Vec(pen.At("bubbleOffset"));
+    l.bubbleSize = pen.Float("bubbleSize");
+    l.bubbleIconSize = pen.Float("bubbleIconSize");
+    for (const auto& n : pen.Array("placeFill")) l.placeFill.push_back(file.Vec(n));
+    if (l.placeFill.size() < static_cast<std::size_t>(ManagerBreed::maxPlaces))
+        pen.At("placeFill").Fail("needs " + std::to_string(ManagerBreed::maxPlaces) + " places");
     return l;
 }
 
@@ -143,6 +171,92 @@ void RegisterDecorate(eng::Engine& engine, const ObjectsLayout& l, const std::st
     });
 }
 
+/// The places of a pen holding `count` animals, back to front, in pen-local world units: later places
+/// draw over earlier ones.
+std::vector<eng::Vec2> PlacesOf(const ObjectsLayout& l, int count) {
+    std::vector<eng::Vec2> places;
+    const eng::Vec2 half = l.penFoot * 0.5f;
+    for (int i = 0; i < count && static_cast<std::size_t>(i) < l.placeFill.size(); ++i) {
+        const eng::Vec2 uv = l.placeFill[static_cast<std::size_t>(i)];
+        places.push_back({(uv.x - uv.y) * half.x, half.y - (uv.x + uv.y) * half.y});
+    }
+    std::stable_sort(places.begin(), places.end(), [](eng::Vec2 a, eng::Vec2 b) { return a.y > b.y; });
+    return places;
+}
+
+struct PenArt {
+    std::string house;
+    std::string rail;
+    std::string animal;
+    std::string food;
+    std::string product;
+};
+
+void AddAnimalPlace(eng::Engine& engine, const ObjectsLayout& l, eng::SceneObject& penObject, Breed& pen,
+                    int place, eng::Vec2 at, const PenArt& art) {
+    eng::SceneObject* o = engine.NewObject("Animal#" + std::to_string(place), &penObject);
+    o->SetLocalPosition({at.x, at.y, 0.f});
+    auto* body = AddSprite(*o, art.animal, 0);
+    body->sizeOverride = l.animalSize;
+    // The animal's press box and its contact box for the food and the harvest tool stand on its feet.
+    const eng::Vec2 boxCentre{0.f, l.animalBox.y * 0.5f};
+    eng::Collider::AddBox(*o, l.animalBox, boxCentre, eng::ColliderRole::Press);
+    eng::Collider::AddBox(*o, l.animalBox, boxCentre);
+    auto* look = o->AddComponent<AnimalLook>();
+    look->body = RefOf(body);
+    look->hungryIcon = art.food;
+    look->readyIcon = art.product;
+    eng::SceneObject* bubble = engine.NewObject("Bubble", o);
+    bubble->SetLocalPosition({l.bubbleOffset.x, l.bubbleOffset.y, 0.f});
+    auto* bubbleSprite = AddSprite(*bubble, "popup_bubble", 0);
+    bubbleSprite->sizeOverride = {l.bubbleSize, l.bubbleSize};
+    eng::SceneObject* icon = engine.NewObject("Icon", bubble);
+    icon->SetLocalPosition({0.f, 0.02f, 0.f});
+    auto* iconSprite = AddSprite(*icon, "", 0);
+    iconSprite->sizeOverride = {l.bubbleIconSize, l.bubbleIconSize};
+    look->bubble = RefOf(bubbleSprite);
+    look->bubbleIcon = RefOf(iconSprite);
+    auto* animal = o->AddComponent<Animal>();
+    animal->idSeri = place;
+    animal->idBreed = pen.idBreed;
+    animal->Breed = penObject.MakeRef();
+    o->SetActive(false);
+    pen.Animal.push_back(o->MakeRef());
+    pen.ren.push_back(RefOf(look));
+}
+
+void RegisterPen(eng::Engine& engine, const ObjectsLayout& l, const std::string& name, int idBreed,
+                 int places, const PenArt& art) {
+    engine.RegisterTemplate(name, [&engine, l, idBreed, places, art](eng::SceneObject& root) {
+        root.tag = "Breed";
+        // The pen stands at the centre of its footprint, below the cell its root was put on.
+        eng::SceneObject* o = engine.NewObject("Breed", &root);
+        o->SetLocalPosition({l.penOffset.x, l.penOffset.y, 0.f});
+        auto* house = AddSprite(*o, art.house, 0);
+        const eng::Vec2 half = l.penFoot * 0.5f;
+        // Presses on the floor and the house behind it; the animals, drawn over the house, take their own.
+        auto* press = eng::Collider::AddPolygon(
+            *o, {{-half.x, 0.f}, {0.f, l.penPressTop}, {half.x, 0.f}, {0.f, -half.y}}, {},
+            eng::ColliderRole::Press);
+        // Where a dragged animal is over the pen.
+        eng::Collider::AddPolygon(*o, Diamond(l.penFoot, l.penDropScale));
+        auto* pen = o->AddComponent<Breed>();
+        pen->idBreed = idBreed;
+        eng::SceneObject* rail = engine.NewObject("Crossbar", o);
+        auto* railSprite = AddSprite(*rail, art.rail, 0);
+        int place = 0;
+        for (const eng::Vec2 at : PlacesOf(l, places)) AddAnimalPlace(engine, l, *o, *pen, place++, at, art);
+        eng::SceneObject* foot = engine.NewObject("Foot", o);
+        foot->tag = "Foot";
+        eng::Collider::AddPolygon(*foot, Diamond(l.penFoot, l.footScale));
+        foot->AddComponent<BreedFoot>()->breed = RefOf(pen);
+        pen->houseRenderer = RefOf(house);
+        pen->crossbarRenderer = RefOf(railSprite);
+        pen->move.orderPro = {{0, {RefOf(house)}}, {0, {RefOf(railSprite)}}};
+        pen->collider2Ds = {RefOf(press)};
+    });
+}
+
 template <class T>
 void BuildRegistry(eng::Engine& engine, const std::string& name, bool perKindParents) {
     eng::SceneObject* o = engine.NewObject(name);
@@ -171,6 +285,26 @@ void ObjectsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayo
         RegisterDecorate(engine, l, d.decoratePrefabs, static_cast<int>(k), d.iconStore,
                          !l.notMirrored.count(id));
     }
+    for (std::size_t k = 0; k < catalogs->cages.Data.size(); ++k) {
+        const Cage& c = catalogs->cages.Data[k];
+        const std::string kind = PenArtName(c.inforCage.cagePrefabs);
+        PenArt art{"pen_" + kind + "_house", "pen_" + kind + "_rail",
+                   AnimalSprite(layout, c.inforAnimal.iconStore),
+                   k < catalogs->foods.Data.size() ? catalogs->foods.Data[k].iconStore : std::string(),
+                   c.inforItem.item};
+        const int places = std::clamp(c.inforCage.amountPet, 1, ManagerBreed::maxPlaces);
+        RegisterPen(engine, l, c.inforCage.cagePrefabs, static_cast<int>(k), places, art);
+    }
+}
+
+std::string ObjectsSceneBuilder::PenArtName(const std::string& penTemplate) {
+    const std::string prefix = "Pen_";
+    return penTemplate.rfind(prefix, 0) == 0 ? penTemplate.substr(prefix.size()) : penTemplate;
+}
+
+std::string ObjectsSceneBuilder::AnimalSprite(const SceneLayout& layout, const std::string& icon) {
+    const std::string folder = LoadLayout(layout).artFolder;
+    return std::ifstream(folder + "/" + icon + ".svg").good() ? icon : icon + "_icon";
 }
 
 void ObjectsSceneBuilder::Build(eng::Engine& engine, const SceneLayout&) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ObjectsSceneBuilder.h"
 #include "app/UiFactory.h"
 #include "core/CatalogLoader.h"
 #include "core/CatalogRecords.h"
@@ -45,6 +46,8 @@ struct PreviewLook {
     eng::Vec2 foot;
     float footScale = 1.f;
     int order = 0;
+    /// Where the footprint's centre lies from the cell the preview stands on (pens cover 2 × 2 cells).
+    eng::Vec2 footOffset;
 };
 
 void RegisterPreview(eng::Engine& engine, const std::string& name, const PreviewLook& look) {
@@ -56,13 +59,15 @@ void RegisterPreview(eng::Engine& engine, const std::string& name, const Preview
         auto* sr = root.AddComponent<eng::SpriteRenderer>();
         sr->sprite = look.sprite;
         sr->sortingLayer = "Default";
-        auto* press = eng::Collider::AddPolygon(root, Diamond(look.foot), {}, eng::ColliderRole::Press);
+        auto* press =
+            eng::Collider::AddPolygon(root, Diamond(look.foot), look.footOffset, eng::ColliderRole::Press);
         review->move.orderPro.push_back({look.order, {RefOf(sr)}});
         review->move.collider2Ds.push_back(RefOf(press));
         eng::SceneObject* foot = engine.NewObject("Foot", &root);
         foot->tag = "Foot";
         // A little inside the cell, so that neighbours that share an edge never touch.
-        auto* footCollider = eng::Collider::AddPolygon(*foot, Diamond(look.foot * look.footScale));
+        auto* footCollider =
+            eng::Collider::AddPolygon(*foot, Diamond(look.foot * look.footScale), look.footOffset);
         foot->AddComponent<ReviewFoot>()->review = RefOf(review);
         review->foot = RefOf(footCollider);
     });
@@ -277,12 +282,21 @@ void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout&
         look.sprite = preview.String("fieldSprite");
         RegisterPreview(engine, field.fieldRewiew, look);
     }
-    // Trees and pens have no previews until their families exist: buying them places nothing.
+    // Trees have no previews until their family exists: buying one places nothing.
     for (const auto& d : catalogs->decorates.Data) {
         if (d.decoratePreview.empty() || !done.insert(d.decoratePreview).second)
             continue;
         look.sprite = d.iconStore + preview.String("decorateSpriteSuffix");
         RegisterPreview(engine, d.decoratePreview, look);
+    }
+    PreviewLook pen = look;
+    pen.foot = SceneLayout::Vec(preview.At("penFoot"));
+    pen.footOffset = SceneLayout::Vec(preview.At("penFootOffset"));
+    for (const auto& c : catalogs->cages.Data) {
+        if (c.inforCage.cagePreview.empty() || !done.insert(c.inforCage.cagePreview).second)
+            continue;
+        pen.sprite = "pen_" + ObjectsSceneBuilder::PenArtName(c.inforCage.cagePrefabs) + "_preview";
+        RegisterPreview(engine, c.inforCage.cagePreview, pen);
     }
 }
 

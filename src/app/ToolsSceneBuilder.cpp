@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include "app/ObjectsSceneBuilder.h"
 
 #include "core/CatalogRecords.h"
 #include "engine/Collider.h"
@@ -11,7 +12,10 @@
 #include "tools/ManagerFoods.h"
 #include "tools/ManagerTimeWait.h"
 #include "tools/ManagerTool.h"
+#include "tools/ToolAnimal.h"
+#include "tools/ToolCage.h"
 #include "tools/ToolCrops.h"
+#include "tools/ToolHarvestBreed.h"
 
 namespace farm {
 
@@ -123,6 +127,110 @@ void BuildSeedPopup(eng::Engine& engine, const DataFile::Node& node, ManagerTool
     tool.ToolCrop = popup->MakeRef();
 }
 
+eng::WorldText* AddLabel(eng::Engine& engine, eng::SceneObject& parent, const std::string& name, eng::Vec2 at,
+                         float height, int order) {
+    eng::SceneObject* o = engine.NewObject(name, &parent);
+    o->SetLocalPosition({at.x, at.y, 0.f});
+    auto* text = o->AddComponent<eng::WorldText>();
+    text->height = height;
+    text->bold = true;
+    text->outlineColor = {0.36f, 0.22f, 0.08f, 1.f};
+    text->outlineWidth = 0.025f;
+    text->sortingLayer = "Top";
+    text->order = order;
+    return text;
+}
+
+/// An icon of a pen popup that the finger drags out: a press box, and a trigger with its receivers' tag
+/// whose body is on only while it is dragged.
+template <class Tool>
+Tool* AddDraggedIcon(eng::Engine& engine, eng::SceneObject& popup, const std::string& name,
+                     const std::string& tag, const std::string& sprite, eng::Vec2 at, float size,
+                     float radius, int order) {
+    eng::SceneObject* icon = engine.NewObject(name, &popup);
+    icon->tag = tag;
+    icon->SetLocalPosition({at.x, at.y, 0.f});
+    AddSprite(*icon, sprite, order)->sizeOverride = {size, size};
+    eng::Collider::AddBox(*icon, {size, size}, {}, eng::ColliderRole::Press);
+    eng::Collider::AddCircle(*icon, radius);
+    icon->AddComponent<eng::KinematicBody>();
+    return icon->AddComponent<Tool>();
+}
+
+// The food popup of pen kind k: its food with the stock under it, and the harvest tool.
+void BuildFoodPopup(eng::Engine& engine, const DataFile::Node& node, int k, const std::string& foodSprite,
+                    ManagerTool& tool, ManagerFoods& foods) {
+    const int order = node.Int("order");
+    const float size = node.Float("iconSize");
+    const float radius = node.Float("iconRadius");
+    eng::SceneObject* popup = engine.NewObject("ToolCage_" + std::to_string(k));
+    AddSprite(*popup, node.String("sprite"), order);
+    eng::Collider::AddBox(*popup, SceneLayout::Vec(node.At("press")), {}, eng::ColliderRole::Press);
+    auto* food = AddDraggedIcon<ToolCage>(engine, *popup, "Food", "Foods", foodSprite,
+                                          SceneLayout::Vec(node.At("food")), size, radius, order + 2);
+    food->idTool = k;
+    auto* label = AddLabel(engine, *popup, "Quantity", SceneLayout::Vec(node.At("label")),
+                           node.Float("labelHeight"), order + 3);
+    food->Quantity = label->Object().MakeRef();
+    if (foods.numberFoodText.size() <= static_cast<std::size_t>(k))
+        foods.numberFoodText.resize(static_cast<std::size_t>(k) + 1);
+    foods.numberFoodText[static_cast<std::size_t>(k)] = RefOf(label);
+    auto* harvest = AddDraggedIcon<ToolHarvestBreed>(
+        engine, *popup, "Harvest", "ToolHarvestBreed", node.String("harvestSprite"),
+        SceneLayout::Vec(node.At("harvest")), size, radius, order + 1);
+    harvest->idTool = k;
+    popup->SetActive(false);
+    if (tool.toolCage.size() <= static_cast<std::size_t>(k))
+        tool.toolCage.resize(static_cast<std::size_t>(k) + 1);
+    tool.toolCage[static_cast<std::size_t>(k)] = popup->MakeRef();
+}
+
+// The animal popup of pen kind k: the animal to drag onto the pen, and its price.
+void BuildAnimalPopup(eng::Engine& engine, const DataFile::Node& node, int k, const std::string& animalSprite,
+                      int price, ManagerTool& tool) {
+    const int order = node.Int("order");
+    const float size = node.Float("animalSize");
+    eng::SceneObject* popup = engine.NewObject("ToolAnimal_" + std::to_string(k));
+    AddSprite(*popup, node.String("sprite"), order);
+    eng::Collider::AddBox(*popup, SceneLayout::Vec(node.At("press")), {}, eng::ColliderRole::Press);
+    eng::SceneObject* icon = engine.NewObject("Animal", popup);
+    const eng::Vec2 at = SceneLayout::Vec(node.At("animal"));
+    icon->SetLocalPosition({at.x, at.y, 0.f});
+    auto* sprite = AddSprite(*icon, animalSprite, order + 1);
+    sprite->sizeOverride = {size, size};
+    eng::Collider::AddBox(*icon, {size, size}, {}, eng::ColliderRole::Press);
+    auto* animal = icon->AddComponent<ToolAnimal>();
+    animal->idAnimal = k;
+    animal->sprRenderer = RefOf(sprite);
+    eng::SceneObject* coin = engine.NewObject("Coin", popup);
+    const eng::Vec2 coinAt = SceneLayout::Vec(node.At("coin"));
+    coin->SetLocalPosition({coinAt.x, coinAt.y, 0.f});
+    const float coinSize = node.Float("coinSize");
+    AddSprite(*coin, "hud_coin", order + 1)->sizeOverride = {coinSize, coinSize};
+    AddLabel(engine, *popup, "Price", SceneLayout::Vec(node.At("price")), node.Float("priceHeight"),
+             order + 2)
+        ->text = std::to_string(price);
+    popup->SetActive(false);
+    if (tool.toolAnimal.size() <= static_cast<std::size_t>(k))
+        tool.toolAnimal.resize(static_cast<std::size_t>(k) + 1);
+    tool.toolAnimal[static_cast<std::size_t>(k)] = popup->MakeRef();
+}
+
+void BuildPenPopups(eng::Engine& engine, const SceneLayout& layout, const SceneLayout& tools,
+                    ManagerTool& tool, ManagerFoods& foods) {
+    const Catalogs* catalogs = engine.Service<Catalogs>();
+    if (!catalogs)
+        return;
+    for (std::size_t k = 0; k < catalogs->cages.Data.size(); ++k) {
+        const Cage& cage = catalogs->cages.Data[k];
+        const std::string food = k < catalogs->foods.Data.size() ? catalogs->foods.Data[k].iconStore : "";
+        BuildFoodPopup(engine, tools.At("foodPopup"), static_cast<int>(k), food, tool, foods);
+        BuildAnimalPopup(engine, tools.At("animalPopup"), static_cast<int>(k),
+                         ObjectsSceneBuilder::AnimalSprite(layout, cage.inforAnimal.iconStore),
+                         cage.inforAnimal.purchase, tool);
+    }
+}
+
 }  // namespace
 
 void ToolsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout& layout) {
@@ -140,6 +248,18 @@ void ToolsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout
         eng::Collider::AddCircle(root, radius);
     });
 
+    // The animal dragged out of an animal popup; the icon gives it its sprite.
+    const auto animal = tools.At("animalDrag");
+    const int animalOrder = animal.Int("order");
+    const float animalSize = animal.Float("size");
+    const float animalRadius = animal.Float("radius");
+    engine.RegisterTemplate("AnimalDrag", [animalOrder, animalSize, animalRadius](eng::SceneObject& root) {
+        root.tag = "Animal";
+        AddSprite(root, "", animalOrder)->sizeOverride = {animalSize, animalSize};
+        root.AddComponent<eng::KinematicBody>();
+        eng::Collider::AddCircle(root, animalRadius);
+    });
+
     const int waitOrder = tools.At("timeWait").Int("order");
     engine.RegisterTemplate("TimeWait", [&engine, waitOrder](eng::SceneObject& root) {
         auto* wait = root.AddComponent<ManagerTimeWait>();
@@ -155,10 +275,11 @@ void ToolsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout
 void ToolsSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     const SceneLayout tools = ToolsLayout(layout);
     auto* tool = engine.NewObject("ManagerTool")->AddComponent<ManagerTool>();
-    engine.NewObject("ManagerFoods")->AddComponent<ManagerFoods>();
+    auto* foods = engine.NewObject("ManagerFoods")->AddComponent<ManagerFoods>();
     BuildClock(engine, tools.At("clock"), *tool);
     BuildTimeMove(engine, tools.At("timeMove"), *tool);
     BuildSeedPopup(engine, tools.At("seedPopup"), *tool);
+    BuildPenPopups(engine, layout, tools, *tool, *foods);
 }
 
 }  // namespace farm

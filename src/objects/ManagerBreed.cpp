@@ -39,12 +39,17 @@ eng::SceneObject* ManagerBreed::SerialHolder(eng::SceneObject& copy) const {
     return copy.Child(0);
 }
 
-// A pen's animal count and the keys of every animal place below it. Places stop at maxPlaces: from place
-// 10 on the texts are another pen's ("StatusAnimal" 0 1 10 reads as pen 0/11, place 0).
+// A pen's animal count and the keys of every animal place of its kind: a place shown as a purchase preview
+// saved its keys although it was never bought. Places stop at maxPlaces: from place 10 on the texts are
+// another pen's ("StatusAnimal" 0 1 10 reads as pen 0/11, place 0).
 void ManagerBreed::AddOwnKeys(const plat::SaveStore& store, int k, int s,
                               std::vector<std::string>& keys) const {
     keys.push_back(SaveKeys::NumberAnimal(k, s));
-    const int places = std::clamp(store.GetInt(SaveKeys::NumberAnimal(k, s)), 0, maxPlaces);
+    const int capacity = k >= 0 && k < CatalogSize()
+                             ? ManagerData::ins->cages().Data[static_cast<std::size_t>(k)].inforCage.amountPet
+                             : 0;
+    const int places =
+        std::clamp(std::max(store.GetInt(SaveKeys::NumberAnimal(k, s)), capacity), 0, maxPlaces);
     for (int a = 0; a < places; ++a) {
         keys.push_back(SaveKeys::StatusAnimal(k, s, a));
         keys.push_back(SaveKeys::TimeLiveAnimal(k, s, a));

@@ -109,6 +109,8 @@ void MoveMechanism::StartMove() {
         for (auto& sr : group.SprRenderer)
             if (sr)
                 sr->sortingLayer = "Move";
+    if (onLayer)
+        onLayer("Move");
     for (auto& c : collider2Ds)
         if (c)
             c->enabled = false;
@@ -128,6 +130,8 @@ void MoveMechanism::DoneMove() {
         for (auto& sr : group.SprRenderer)
             if (sr)
                 sr->sortingLayer = "Default";
+    if (onLayer)
+        onLayer("Default");
     for (auto& c : collider2Ds)
         if (c)
             c->enabled = true;

@@ -81,6 +81,8 @@ class MoveMechanism {
     std::function<void()> onOrder;
     /// Called with every colour set, for renderers outside orderPro (a pen's skeletons).
     std::function<void(eng::Color)> onColor;
+    /// Called with every sorting layer set at a move's start and end, for renderers outside orderPro.
+    std::function<void(const std::string&)> onLayer;
     /// The preview ignores everything once it is building.
     std::function<bool()> ignoring;
 

@@ -4,7 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "engine/UIText.h"
+#include "engine/WorldText.h"
 
 namespace farm {
 
@@ -19,8 +19,8 @@ class ManagerFoods : public eng::Component {
     std::vector<int> numberFoodNow;
     /// The food kind of the food icon pressed last.
     int idFoodNow = 0;
-    /// Stock labels by food id (optional; missing entries are skipped).
-    std::vector<eng::Ref<eng::UIText>> numberFoodText;
+    /// Stock labels by food id, the food popups' labels (optional; missing entries are skipped).
+    std::vector<eng::Ref<eng::WorldText>> numberFoodText;
 
     void Register() override;
     void Restore() override;

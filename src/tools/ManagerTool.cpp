@@ -12,7 +12,10 @@
 #include "tools/EatOne.h"
 #include "tools/ExperienceCoin.h"
 #include "tools/ManagerClock.h"
+#include "tools/ToolAnimal.h"
+#include "tools/ToolCage.h"
 #include "tools/ToolCrops.h"
+#include "tools/ToolHarvestBreed.h"
 
 namespace farm {
 
@@ -243,6 +246,16 @@ void ManagerTool::HideToolAnimal() {
         popup->SetActive(false);
 }
 
+void ManagerTool::EndDragAfterContacts() {
+    StartRoutine(ClearDraggingNextFrame());
+}
+
+// Routines resume before the next frame's contacts and after this frame's.
+eng::Routine ManagerTool::ClearDraggingNextFrame() {
+    co_await eng::NextFrame{};
+    dragging = false;
+}
+
 // --- hold-to-move indicator ----------------------------------------------------------------------
 
 void ManagerTool::RegisterTimeMove(eng::Vec3 target) {
@@ -280,10 +293,22 @@ std::vector<eng::SceneObject*> ManagerTool::OpenTools() const {
 std::vector<ManagerTool::ToolIcon> ManagerTool::OpenToolIcons() const {
     std::vector<ToolIcon> out;
     for (eng::SceneObject* tool : OpenTools()) {
+        const std::string& popup = tool->Name();
+        auto add = [&](const char* kind, int id, const eng::Component& icon, bool locked) {
+            out.push_back({popup, kind, id, icon.Object().Position(), locked});
+        };
         std::vector<ToolCrops*> seeds;
         tool->GetComponentsInChildren(seeds);
-        for (ToolCrops* seed : seeds)
-            out.push_back({tool->Name(), seed->idSeed, seed->Object().Position(), !seed->Unlocked()});
+        for (ToolCrops* seed : seeds) add("seed", seed->idSeed, *seed, !seed->Unlocked());
+        std::vector<ToolCage*> foods;
+        tool->GetComponentsInChildren(foods);
+        for (ToolCage* food : foods) add("food", food->idTool, *food, false);
+        std::vector<ToolHarvestBreed*> harvests;
+        tool->GetComponentsInChildren(harvests);
+        for (ToolHarvestBreed* harvest : harvests) add("harvest", harvest->idTool, *harvest, false);
+        std::vector<ToolAnimal*> animals;
+        tool->GetComponentsInChildren(animals);
+        for (ToolAnimal* animal : animals) add("animal", animal->idAnimal, *animal, false);
     }
     return out;
 }

@@ -108,6 +108,9 @@ class ManagerTool : public eng::Component, public Popups {
     void ShowToolAnimal(int idBreed, eng::Vec3 target);
     /// Deactivates the animal popup of the pen kind idBreed (it stays in the open list).
     void HideToolAnimal();
+    /// Clears `dragging` once this frame's trigger contacts are out, so whatever a destroyed dragged copy
+    /// was touching reads the end of the contact as a drag-away.
+    void EndDragAfterContacts();
 
     // Hold-to-move indicator.
     /// Shows the indicator at target and starts filling it.
@@ -121,7 +124,8 @@ class ManagerTool : public eng::Component, public Popups {
     /// One tool icon of an open popup.
     struct ToolIcon {
         std::string popup;   ///< name of the popup object
-        int id = 0;          ///< idSeed of a seed icon
+        std::string tool;    ///< "seed", "food", "harvest" or "animal"
+        int id = 0;          ///< the seed, food, pen or animal kind of the icon
         eng::Vec3 position;  ///< world position of the icon now
         bool locked = false;
     };
@@ -147,6 +151,7 @@ class ManagerTool : public eng::Component, public Popups {
 
   private:
     eng::Routine CreditLeftovers(int coins, int exp);
+    eng::Routine ClearDraggingNextFrame();
     void ShowClock(float fill, const std::string& text);
     static eng::SceneObject* Entry(const std::vector<eng::Ref<eng::SceneObject>>& list, int index);
     float timeMoveElapsed_ = 0.f;

@@ -179,8 +179,6 @@ TEST_F(ObjectRegistryTest, FamiliesWithoutTemplatesKeepTheirKeysAndCreateNothing
     EXPECT_EQ(ManagerTree::ins->numberTreeNow[2], 1);
     EXPECT_TRUE(store().HasKey(SaveKeys::StatusTree(2, 0)));
     EXPECT_TRUE(LogHas("Tree kind 2"));
-    ManagerBreed::ins->RegisterCreeteBreed(0, Cell(12, 13), nullptr);
-    EXPECT_EQ(ManagerBreed::ins->numberBreedNow[0], 0);
 }
 
 TEST_F(ObjectRegistryTest, KindOutsideTheCatalogIsSkippedAndLogged) {

@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "TimeLastTree37", "EpochTimeLastTree37"},
                     {"StatusTree38", "TimeLiveTree370", "StatusTree2", "RotationTree37"},
                     {}},
-        // Animals below the count go with the pen; place 3 is beyond it.
+        // Every place of the kind goes with the pen, bought or shown once as a purchase preview; the
+        // sheep pen has five places, so place 5 is another's.
         RemovalCase{
             "pen with three animals",
             [] { return ManagerBreed::ins.get(); },
@@ -135,8 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"StatusBreed410", "PosBreedX410", "PosBreedY410", "PosBreedZ410", "StatusAnimal4100",
              "TimeLiveAnimal4100", "TimeLastAnimal4100", "EpochTimeLastAnimal4100", "StatusAnimal4101",
              "TimeLiveAnimal4101", "TimeLastAnimal4101", "EpochTimeLastAnimal4101", "StatusAnimal4102",
-             "TimeLiveAnimal4102", "TimeLastAnimal4102", "EpochTimeLastAnimal4102"},
-            {"StatusAnimal4103", "StatusBreed41", "StatusAnimal410", "NumberAnimal41"},
+             "TimeLiveAnimal4102", "TimeLastAnimal4102", "EpochTimeLastAnimal4102", "StatusAnimal4103",
+             "TimeLastAnimal4103", "EpochTimeLastAnimal4104"},
+            {"StatusAnimal4105", "StatusBreed41", "StatusAnimal410", "NumberAnimal41"},
             {{"NumberAnimal410", 3}}},
         // A damaged count: place 10 of pen 4/10 would be place 0 of pen 4/101.
         RemovalCase{"pen with a damaged animal count",

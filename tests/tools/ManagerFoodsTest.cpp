@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SaveKeys.h"
+#include "engine/WorldText.h"
 #include "support/FarmFixture.h"
 #include "tools/ManagerFoods.h"
 
@@ -39,7 +40,7 @@ TEST_F(ManagerFoodsTest, StockIsReadWhenTheKeyOfFoodZeroExists) {
 TEST_F(ManagerFoodsTest, BuyingAndEatingChangeStockLabelAndStore) {
     auto& foods = *ManagerFoods::ins;
     eng::SceneObject* o = engine->NewObject("Label");
-    auto* label = o->AddComponent<eng::UIText>();
+    auto* label = o->AddComponent<eng::WorldText>();
     foods.numberFoodText.resize(3);
     foods.numberFoodText[2] = label->RefTo(label);
     foods.RecieveFoods(2, 5);
