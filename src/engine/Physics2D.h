@@ -15,7 +15,8 @@ class Engine;
 /// Contact rules: two live trigger colliders report when their shapes overlap (sharing only an edge is
 /// not touching), at least one of them has an attached body and the bodies differ. Each overlap reports
 /// one start and one end to every enabled component on each collider's own object. A collider that dies
-/// (destroyed, deactivated, disabled) or loses its body reports the end to the other side.
+/// (destroyed, deactivated, disabled) or loses its body reports the end to the other side, at the next
+/// evaluation: in a frame, the contact step after the handlers that destroyed it.
 class Physics2D {
   public:
     explicit Physics2D(Engine& engine);

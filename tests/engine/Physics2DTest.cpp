@@ -251,6 +251,58 @@ TEST(Physics2DEndings, TheEndingSideHearsNothingItsPartnerDoes) {
     }
 }
 
+// The rule a pen relies on to tell a drop from a drag-away: a dragged copy destroyed by the release
+// handler of what dragged it reports the end of its contact to what it stood over in that same frame, at
+// the contact step, so the receiver reads the state the handler left behind.
+TEST(Physics2DEndings, ACopyDestroyedByAReleaseHandlerEndsItsContactInThatFrame) {
+    struct Handle : Component {
+        std::function<void()> onUp;
+        void OnPointerUp(const PointerEvent&) override { onUp(); }
+    };
+    struct Receiver : Component {
+        const bool* released = nullptr;
+        std::vector<std::string>* log = nullptr;
+        void OnTriggerEnter(Collider&, Collider& other) override { log->push_back("Enter " + other.Tag()); }
+        void OnTriggerExit(Collider&, Collider& other) override {
+            log->push_back(std::string(*released ? "Exit after release " : "Exit before release ") +
+                           other.Tag());
+        }
+    };
+    Engine engine;
+    std::vector<std::string> log;
+    bool released = false;
+    SceneObject* pen = engine.NewObject("pen");
+    pen->SetPosition({300.f, 300.f, 0.f});
+    Collider::AddBox(*pen, {100.f, 100.f});
+    auto* receiver = pen->AddComponent<Receiver>();
+    receiver->released = &released;
+    receiver->log = &log;
+    SceneObject* copy = engine.NewObject("copy");
+    copy->tag = "Animal";
+    copy->SetPosition({300.f, 300.f, 0.f});
+    Collider::AddCircle(*copy, 10.f);
+    copy->AddComponent<KinematicBody>();
+    SceneObject* icon = engine.NewObject("icon");
+    icon->SetPosition({100.f, 100.f, 0.f});
+    Collider::AddBox(*icon, {40.f, 40.f}, {}, ColliderRole::Press);
+    // As the animal tool does: its state changes first, then the copy goes.
+    icon->AddComponent<Handle>()->onUp = [&] {
+        released = true;
+        engine.Destroy(copy);
+    };
+    engine.GetInput().QueueFingerDown(0, {100.f, 100.f});
+    engine.Step(1.f / 60.f);
+    EXPECT_EQ(log, std::vector<std::string>{"Enter Animal"});
+    log.clear();
+    engine.GetInput().QueueFingerUp(0, {100.f, 100.f});
+    engine.Step(1.f / 60.f);
+    EXPECT_EQ(log, std::vector<std::string>{"Exit after release Animal"});
+    log.clear();
+    engine.Step(1.f / 60.f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(engine.Physics().ContactCount(), 0u);
+}
+
 TEST_F(Physics2DContacts, RemovingAColliderEndsItsContactsAtOnce) {
     SceneObject* a = Trigger("a", {0, 0}, true);
     Trigger("b", {0.5f, 0}, false);
