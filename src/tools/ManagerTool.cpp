@@ -246,16 +246,6 @@ void ManagerTool::HideToolAnimal() {
         popup->SetActive(false);
 }
 
-void ManagerTool::EndDragAfterContacts() {
-    StartRoutine(ClearDraggingNextFrame());
-}
-
-// Routines resume before the next frame's contacts and after this frame's.
-eng::Routine ManagerTool::ClearDraggingNextFrame() {
-    co_await eng::NextFrame{};
-    dragging = false;
-}
-
 // --- hold-to-move indicator ----------------------------------------------------------------------
 
 void ManagerTool::RegisterTimeMove(eng::Vec3 target) {

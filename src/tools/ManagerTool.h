@@ -108,9 +108,6 @@ class ManagerTool : public eng::Component, public Popups {
     void ShowToolAnimal(int idBreed, eng::Vec3 target);
     /// Deactivates the animal popup of the pen kind idBreed (it stays in the open list).
     void HideToolAnimal();
-    /// Clears `dragging` once this frame's trigger contacts are out, so whatever a destroyed dragged copy
-    /// was touching reads the end of the contact as a drag-away.
-    void EndDragAfterContacts();
 
     // Hold-to-move indicator.
     /// Shows the indicator at target and starts filling it.
@@ -151,7 +148,7 @@ class ManagerTool : public eng::Component, public Popups {
 
   private:
     eng::Routine CreditLeftovers(int coins, int exp);
-    eng::Routine ClearDraggingNextFrame();
+
     void ShowClock(float fill, const std::string& text);
     static eng::SceneObject* Entry(const std::vector<eng::Ref<eng::SceneObject>>& list, int index);
     float timeMoveElapsed_ = 0.f;

@@ -2,6 +2,7 @@
 
 #include "camera/MainCamera.h"
 #include "engine/Engine.h"
+#include "tools/DragAwayCopy.h"
 #include "tools/ManagerTool.h"
 
 namespace farm {
@@ -70,7 +71,7 @@ void ToolAnimal::OnDeactivated() {
 }
 
 // A release clears ManagerTool.dragging before the copy goes, so the pen under it reads the end of the
-// contact as a drop. A popup closed under the finger keeps it set until the frame's contacts are out.
+// contact as a drop. A popup closed under the finger leaves it set until the copy is freed.
 void ToolAnimal::EndPress(bool released) {
     if (!pressed_)
         return;
@@ -83,16 +84,17 @@ void ToolAnimal::EndPress(bool released) {
         return;
     }
     dragging = false;
-    if (ManagerTool::ins) {
-        if (released)
-            ManagerTool::ins->dragging = false;
-        else
-            ManagerTool::ins->EndDragAfterContacts();
-    }
+    if (ManagerTool::ins && released)
+        ManagerTool::ins->dragging = false;
     if (sprRenderer)
         sprRenderer->color = eng::Color::White();
-    if (Animal)
+    if (Animal) {
+        if (!released)
+            Animal->AddComponent<DragAwayCopy>();
         GetEngine().Destroy(Animal.get());
+    } else if (ManagerTool::ins) {
+        ManagerTool::ins->dragging = false;
+    }
     Animal = nullptr;
 }
 
