@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -174,6 +176,40 @@ TEST(PenLoopPlay, BuyFillFeedProduceHarvestAndClearAPen) {
     EXPECT_TRUE(Family(r.dumps[1], "animal").empty());
     EXPECT_TRUE(PenKeys(r.dumps[2]).empty()) << r.dumps[2].dump();
     EXPECT_EQ(r.dumps[2]["store"]["FlightCoinPending"], 0);
+}
+
+// The same gestures in a real window: the pen built headless, then an animal bought by drag under Xvfb.
+TEST(PenLoopPlay, AnAnimalIsBoughtByDragInAWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    auto r =
+        RunGame(dir.path(),
+                std::string("frames 2\nreward 0 30 0 0\nwait 4\nbutton ButtonConfirm\nbutton ButtonOpenShop\n"
+                            "button ButtonKind 1\nbutton ButtonBuy 0\nframes 2\ntap ") +
+                    kCell + "\nframes 2\ntap " + kCell + "\nwait 11\nbutton ButtonDelete\ndump\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json pen = Family(r.dumps[0], "pen").at(0);
+    const std::string house = Pt(pen, 0.48);
+    r = RunGame(dir.path(), "frames 2\ntap " + house + "\nframes 2\ndump\nquit\n");
+    const json animal = Icon(r.dumps[0], "animal");
+    ASSERT_FALSE(animal.is_null()) << r.dumps[0].dump();
+    std::ofstream(dir.path() + "/window.txt") << "frames 2\ntap " + house + "\nframes 2\ndrag " + Pt(animal) +
+                                                     " " + Pt(pen, -0.32) + " 0.5\nframes 2\ndump\nquit\n";
+    // The GL driver keeps allocations to process exit, which the leak checker would report.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER= xvfb-run -a '" +
+                            std::string(FH_FARMHOLD_EXE) + "' --data-dir '" + dir.path() + "' --script '" +
+                            dir.path() + "/window.txt' >'" + dir.path() + "/window-out.txt' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream out(dir.path() + "/window-out.txt");
+    json dump;
+    for (std::string line; std::getline(out, line);)
+        if (!line.empty() && line[0] == '{')
+            dump = json::parse(line);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_EQ(Family(dump, "pen").at(0)["animals"], 1) << dump.dump();
+    EXPECT_EQ(Family(dump, "animal").size(), 1u);
+    EXPECT_EQ(dump["coins"], 80);
 }
 
 }  // namespace
