@@ -153,8 +153,11 @@ Tool* AddDraggedIcon(eng::Engine& engine, eng::SceneObject& popup, const std::st
     AddSprite(*icon, sprite, order)->sizeOverride = {size, size};
     eng::Collider::AddBox(*icon, {size, size}, {}, eng::ColliderRole::Press);
     eng::Collider::AddCircle(*icon, radius);
-    icon->AddComponent<eng::KinematicBody>();
-    return icon->AddComponent<Tool>();
+    auto* body = icon->AddComponent<eng::KinematicBody>();
+    body->enabled = false;
+    auto* t = icon->AddComponent<Tool>();
+    t->body = RefOf(body);
+    return t;
 }
 
 // The food popup of pen kind k: its food with the stock under it, and the harvest tool.
