@@ -25,6 +25,8 @@ namespace {
 constexpr float kUnitsPerPixel = 0.01f;
 constexpr int kSeedIcons = 12;
 constexpr float kIconPixels = 72.f;
+// Where the animals' art has its feet, from its top (its pivot in pivots_pens.json).
+constexpr float kAnimalFeet = 0.9f;
 
 SceneLayout ToolsLayout(const SceneLayout& layout) {
     return SceneLayout::Load(layout.Directory() + "/tools.json");
@@ -199,7 +201,10 @@ void BuildAnimalPopup(eng::Engine& engine, const DataFile::Node& node, int k, co
     eng::SceneObject* icon = engine.NewObject("Animal", popup);
     const eng::Vec2 at = SceneLayout::Vec(node.At("animal"));
     icon->SetLocalPosition({at.x, at.y, 0.f});
-    auto* sprite = AddSprite(*icon, animalSprite, order + 1);
+    // The animal's art stands on its feet (its pivot is low): drawn lower, it sits centred on the slot.
+    eng::SceneObject* art = engine.NewObject("Sprite", icon);
+    art->SetLocalPosition({0.f, -size * (kAnimalFeet - 0.5f), 0.f});
+    auto* sprite = AddSprite(*art, animalSprite, order + 1);
     sprite->sizeOverride = {size, size};
     eng::Collider::AddBox(*icon, {size, size}, {}, eng::ColliderRole::Press);
     auto* animal = icon->AddComponent<ToolAnimal>();
