@@ -199,6 +199,7 @@ void BM_AnimalFarmStep(benchmark::State& state) {
         farm.device.Advance(1.0 / 60.0);
     }
     state.counters["objects"] = farm.objects;
+    state.counters["animals"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_AnimalFarmStep)->ArgName("animals")->Arg(0)->Arg(kAnimals)->Unit(benchmark::kMicrosecond);
 
@@ -210,6 +211,7 @@ void BM_AnimalFarmStepAndDraw(benchmark::State& state) {
         farm.backend->Draw();
     }
     state.counters["objects"] = farm.objects;
+    state.counters["animals"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_AnimalFarmStepAndDraw)->ArgName("animals")->Arg(0)->Arg(kAnimals)->Unit(benchmark::kMillisecond);
 
