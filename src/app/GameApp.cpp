@@ -12,6 +12,8 @@
 #include "core/Services.h"
 #include "engine/AudioSystem.h"
 #include "engine/HeadlessBackend.h"
+#include "engine/SkeletonError.h"
+#include "engine/SkeletonLibrary.h"
 #include "engine/UiSystem.h"
 #include "engine/WindowBackend.h"
 #include "objects/CountdownClock.h"
@@ -48,6 +50,9 @@ int GameApp::Start() {
     try {
         catalogs_ = std::make_unique<Catalogs>(CatalogLoader::LoadAll(assetsDir_ + "/data"));
         layout_ = std::make_unique<SceneLayout>(SceneLayout::Load(assetsDir_ + "/scenes/game.json"));
+        // Every skeleton is read now, so a broken one stops the start instead of a later scene build.
+        skeletons_ = std::make_unique<eng::SkeletonLibrary>(assetsDir_ + "/skeletons");
+        skeletons_->LoadAll();
     } catch (const std::exception& e) {
         std::cerr << "Farmhold cannot start: " << e.what() << "\n";
         return kDataError;
@@ -56,6 +61,7 @@ int GameApp::Start() {
     // Made before the save opens, so that even a refused save is explained in the player's language.
     engine_ = std::make_unique<eng::Engine>();
     engine_->SetService(catalogs_.get());
+    engine_->SetService(skeletons_.get());
 
     const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
     try {
@@ -130,6 +136,9 @@ int GameApp::Start() {
         // Scene data is checked as the scene is built (lists longer than their catalogs, layout faults).
         engine_->LoadSceneNow(options_.scene);
     } catch (const DataError& e) {
+        std::cerr << "Farmhold cannot start: " << e.what() << "\n";
+        return kDataError;
+    } catch (const eng::SkeletonError& e) {
         std::cerr << "Farmhold cannot start: " << e.what() << "\n";
         return kDataError;
     }

@@ -10,6 +10,7 @@
 
 namespace eng {
 class HeadlessBackend;
+class SkeletonLibrary;
 class WindowBackend;
 }  // namespace eng
 namespace plat {
@@ -70,6 +71,7 @@ class GameApp {
     std::string assetsDir_;
     std::unique_ptr<Catalogs> catalogs_;
     std::unique_ptr<SceneLayout> layout_;
+    std::unique_ptr<eng::SkeletonLibrary> skeletons_;
     std::unique_ptr<plat::SaveStore> store_;
     std::unique_ptr<plat::DeviceServices> device_;
     plat::ScriptedDeviceServices* scripted_ = nullptr;

@@ -24,6 +24,7 @@
 #include "objects/Breed.h"
 #include "objects/Decorate.h"
 #include "objects/Field.h"
+#include "objects/Tree.h"
 #include "platform/AdService.h"
 #include "platform/SaveStore.h"
 #include "shell/AdmobManager.h"
@@ -370,6 +371,13 @@ json Harness::DumpSummary() {
         (*e)["timeLeft"] = f->timeLive;
         (*e)["totalTime"] = f->totalTime;
         (*e)["image"] = f->CropImage();
+    }
+    for (auto* t : engine.FindAll<Tree>()) {
+        json* e = placed(ProductTable::Row(kKindTree)->dumpFamily, t->idTree, t->idSeri, t->status, t->move,
+                         t->Object());
+        (*e)["timeLeft"] = t->timeLive;
+        (*e)["totalTime"] = t->totalTime;
+        (*e)["image"] = t->StageImage();
     }
     for (auto* d : engine.FindAll<Decorate>()) {
         json* e = placed(ProductTable::Row(kKindDecoration)->dumpFamily, d->idDCR, d->idSeri, d->status,

@@ -18,6 +18,7 @@
 #include "objects/ManagerCrop.h"
 #include "objects/ManagerDecorate.h"
 #include "objects/ManagerTree.h"
+#include "objects/TreeFoot.h"
 
 namespace farm {
 
@@ -35,6 +36,9 @@ struct ObjectsLayout {
     float pressInset = 0.12f;
     std::string artFolder;
     std::set<std::string> notMirrored;
+    int treeOrder = 2;
+    float treePressInset = 0.2f;
+    std::string treePivots;
     // Pens: a footprint of 2 × 2 cells hanging below the cell the root stands on.
     eng::Vec2 penFoot{2.56f, 1.28f};
     eng::Vec2 penOffset{0.f, -0.32f};
@@ -66,6 +70,10 @@ ObjectsLayout LoadLayout(const SceneLayout& scene) {
     l.pressInset = dcr.Float("pressInset");
     l.artFolder = dir + "/" + dcr.String("artFolder");
     for (const auto& n : dcr.Array("notMirrored")) l.notMirrored.insert(n.String());
+    const auto tree = file.At("tree");
+    l.treeOrder = tree.Int("order");
+    l.treePressInset = tree.Float("pressInset");
+    l.treePivots = tree.String("pivots");
     const auto pen = file.At("pen");
     l.penFoot = file.Vec(pen.At("foot"));
     l.penOffset = file.Vec(pen.At("offset"));
@@ -88,6 +96,14 @@ std::vector<eng::Vec2> Diamond(eng::Vec2 size, float scale) {
     return {{-hx, 0.f}, {0.f, hy}, {hx, 0.f}, {0.f, -hy}};
 }
 
+/// What a tree template takes from its catalog record.
+struct TreeRecordLook {
+    std::string name;
+    int idTree = 0;
+    std::string firstStage;
+    std::string grown;
+};
+
 eng::SpriteRenderer* AddSprite(eng::SceneObject& o, const std::string& sprite, int order) {
     auto* r = o.AddComponent<eng::SpriteRenderer>();
     r->sprite = sprite;
@@ -102,7 +118,8 @@ struct ArtBox {
     eng::Vec2 pivot{0.5f, 0.75f};
 };
 
-ArtBox ReadArt(const std::string& folder, const std::string& sprite) {
+ArtBox ReadArt(const std::string& folder, const std::string& sprite,
+               const std::string& pivotsFile = "pivots_decor.json") {
     ArtBox box;
     std::ifstream svg(folder + "/" + sprite + ".svg");
     std::string head(400, '\0');
@@ -110,7 +127,7 @@ ArtBox ReadArt(const std::string& folder, const std::string& sprite) {
     std::smatch m;
     if (std::regex_search(head, m, std::regex(R"(width="([0-9.]+)\"\s+height="([0-9.]+)\")")))
         box.size = {std::stof(m[1].str()) / 100.f, std::stof(m[2].str()) / 100.f};
-    std::ifstream pivots(folder + "/pivots_decor.json");
+    std::ifstream pivots(folder + "/" + pivotsFile);
     std::stringstream all;
     all << pivots.rdbuf();
     const std::string text = all.str();
@@ -168,6 +185,28 @@ void RegisterDecorate(eng::Engine& engine, const ObjectsLayout& l, const std::st
         foot->AddComponent<DecorateFoot>()->decorate = RefOf(dcr);
         dcr->orderPro = {{l.decorateOrder, {RefOf(sr)}}};
         dcr->collider2Ds = {RefOf(press)};
+    });
+}
+
+// The press box covers the grown tree as drawn (its bearing image), a little inset, and its foot's cell.
+void RegisterTree(eng::Engine& engine, const ObjectsLayout& l, const TreeRecordLook& look) {
+    const ArtBox art = ReadArt(l.artFolder, look.grown, l.treePivots);
+    engine.RegisterTemplate(look.name, [&engine, l, look, art](eng::SceneObject& root) {
+        root.tag = "Tree";
+        auto* sr = AddSprite(root, look.firstStage, 0);
+        const float top = std::max(0.2f, art.pivot.y * art.size.y - l.treePressInset);
+        const float bottom = -0.5f * l.footprint.y * l.footScale;
+        const eng::Vec2 size{std::max(0.2f, art.size.x - 2.f * l.treePressInset), top - bottom};
+        const eng::Vec2 centre{(0.5f - art.pivot.x) * art.size.x, 0.5f * (top + bottom)};
+        auto* press = eng::Collider::AddBox(root, size, centre, eng::ColliderRole::Press);
+        auto* tree = root.AddComponent<Tree>();
+        tree->idTree = look.idTree;
+        eng::SceneObject* foot = engine.NewObject("Foot", &root);
+        foot->tag = "Foot";
+        eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
+        foot->AddComponent<TreeFoot>()->tree = RefOf(tree);
+        tree->sprTree = {{l.treeOrder, {RefOf(sr)}}};
+        tree->collider2Ds = {RefOf(press)};
     });
 }
 
@@ -284,6 +323,10 @@ void ObjectsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayo
                                    : d.decoratePrefabs;
         RegisterDecorate(engine, l, d.decoratePrefabs, static_cast<int>(k), d.iconStore,
                          !l.notMirrored.count(id));
+    }
+    for (std::size_t k = 0; k < catalogs->trees.Data.size(); ++k) {
+        const InforTrees& t = catalogs->trees.Data[k].inforTrees;
+        RegisterTree(engine, l, {t.treePrefabs, static_cast<int>(k), t.crop1, t.crop4});
     }
     for (std::size_t k = 0; k < catalogs->cages.Data.size(); ++k) {
         const Cage& c = catalogs->cages.Data[k];

@@ -282,7 +282,13 @@ void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout&
         look.sprite = preview.String("fieldSprite");
         RegisterPreview(engine, field.fieldRewiew, look);
     }
-    // Trees have no previews until their family exists: buying one places nothing.
+    for (const auto& t : catalogs->trees.Data) {
+        const InforTrees& tree = t.inforTrees;
+        if (tree.treePreview.empty() || !done.insert(tree.treePreview).second)
+            continue;
+        look.sprite = tree.crop4 + preview.String("treeSpriteSuffix");
+        RegisterPreview(engine, tree.treePreview, look);
+    }
     for (const auto& d : catalogs->decorates.Data) {
         if (d.decoratePreview.empty() || !done.insert(d.decoratePreview).second)
             continue;

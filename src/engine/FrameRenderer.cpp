@@ -10,6 +10,7 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/ParticleBurst.h"
+#include "engine/SkeletonAnimator.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UiSystem.h"
@@ -72,7 +73,7 @@ namespace {
 struct WorldItem {
     SortKey key;
     const Component* component;
-    int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas
+    int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas, 4 skeleton
 };
 
 void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
@@ -93,6 +94,9 @@ void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
         } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
             if (cv->renderMode == Canvas::RenderMode::World)
                 out.push_back({cv->Key(), cv, 3});
+        } else if (const auto* sk = dynamic_cast<const SkeletonAnimator*>(c.get())) {
+            if (sk->visible && !sk->DrawList().empty())
+                out.push_back({sk->Key(), sk, 4});
         }
     }
     for (const SceneObject* child : object.Children()) CollectWorld(*child, out);
@@ -116,8 +120,11 @@ void FrameRenderer::DrawWorld(const Camera& camera) {
             case 2:
                 DrawParticles(*static_cast<const ParticleBurst*>(item.component), camera);
                 break;
-            default:
+            case 3:
                 DrawCanvas(*static_cast<const Canvas*>(item.component));
+                break;
+            default:
+                DrawSkeleton(*static_cast<const SkeletonAnimator*>(item.component), camera);
                 break;
         }
     }
@@ -146,6 +153,52 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
         return;
     SDL_Texture* tex = sprites_.Texture(sr.sprite);
     DrawQuad(tex, tex == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
+}
+
+void FrameRenderer::DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera) {
+    if (sk.color.a <= 0.f)
+        return;
+    const Skeleton& skeleton = *sk.GetSkeleton();
+    const Affine2 object = sk.ObjectTransform();
+    for (const int index : sk.DrawList()) {
+        const Skeleton::Part& part = skeleton.Parts()[static_cast<std::size_t>(index)];
+        const Affine2 m = object * sk.BoneTransform(part.bone);
+        // The art's corners around its pivot, top-left first and clockwise on screen.
+        const float x0 = -part.pivot.x * part.size.x;
+        const float x1 = x0 + part.size.x;
+        const float y0 = -part.pivot.y * part.size.y;
+        const float y1 = y0 + part.size.y;
+        const Vec2 corners[4] = {
+            camera.WorldToScreen(m.Apply({x0, y1})), camera.WorldToScreen(m.Apply({x1, y1})),
+            camera.WorldToScreen(m.Apply({x1, y0})), camera.WorldToScreen(m.Apply({x0, y0}))};
+        float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+        for (const Vec2& p : corners) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        if (right - left < 0.5f || bottom - top < 0.5f || !OnScreen({left, top, right - left, bottom - top}))
+            continue;
+        SDL_Texture* tex = sprites_.Texture(part.sprite);
+        DrawTransformedQuad(tex, corners, sk.color);
+    }
+}
+
+void FrameRenderer::DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corners)[4], Color color) {
+    // Missing art shows as a magenta quad, as a sprite's does.
+    const SDL_Color c = texture ? ToSdl(color) : ToSdl(Color{1.f, 0.f, 1.f, color.a});
+    constexpr float kU[4] = {0.f, 1.f, 1.f, 0.f};
+    constexpr float kV[4] = {0.f, 0.f, 1.f, 1.f};
+    SDL_Vertex verts[4];
+    for (int i = 0; i < 4; ++i) verts[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, {kU[i], kV[i]}};
+    constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, texture, verts, 4, kIndices, 6);
 }
 
 void FrameRenderer::DrawParticles(const ParticleBurst& pb, const Camera& camera) {

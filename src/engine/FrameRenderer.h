@@ -17,13 +17,14 @@ class Camera;
 class Canvas;
 class Engine;
 class ParticleBurst;
+class SkeletonAnimator;
 class SceneObject;
 class UIImage;
 class WorldText;
 
-/// Draws one frame of the engine's scene into a renderer: the world (sprites, world texts, particles and
-/// world canvases sorted by layer, order and creation), then the screen canvases by sortingOrder.
-/// Presenting is the backend's job.
+/// Draws one frame of the engine's scene into a renderer: the world (sprites, world texts, particles,
+/// skeletons and world canvases sorted by layer, order and creation), then the screen canvases by
+/// sortingOrder. Presenting is the backend's job.
 class FrameRenderer {
   public:
     FrameRenderer(Engine& engine, SDL_Renderer* renderer, std::string assetsDir);
@@ -64,6 +65,7 @@ class FrameRenderer {
     void DrawSprite(const SpriteRenderer& sr, const Camera& camera);
     void DrawWorldText(const WorldText& wt, const Camera& camera);
     void DrawParticles(const ParticleBurst& pb, const Camera& camera);
+    void DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera);
     void DrawCanvas(const Canvas& canvas);
     void DrawUiTree(const SceneObject& object, bool isRoot, Press press);
     void DrawImage(const UIImage& image, const Press& press);
@@ -71,6 +73,9 @@ class FrameRenderer {
     void DrawText(const TextBlock& block);
     void DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY, Color color,
                   FillMethod method, float fill);
+    /// Any quad on screen (corners top-left, top-right, bottom-right, bottom-left of the art), so a rotated,
+    /// sheared or mirrored part maps its art exactly.
+    void DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corners)[4], Color color);
     void DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill);
     bool OnScreen(const RectF& r) const;
 

@@ -1,6 +1,7 @@
 #include "engine/SortingLayers.h"
 
 #include "engine/SceneObject.h"
+#include "engine/SkeletonAnimator.h"
 #include "engine/SpriteRenderer.h"
 
 namespace eng {
@@ -17,14 +18,29 @@ int SortingLayerIndex(const std::string& name) {
 
 namespace {
 
-// Raises best to the topmost sprite renderer among the active descendants (not the object itself).
+// A skeleton draws like one sprite, so it places its object as a sprite renderer would.
+const std::string* LayerAndOrder(const Component& c, int& order) {
+    if (const auto* sr = dynamic_cast<const SpriteRenderer*>(&c)) {
+        order = sr->order;
+        return &sr->sortingLayer;
+    }
+    if (const auto* sk = dynamic_cast<const SkeletonAnimator*>(&c)) {
+        order = sk->order;
+        return &sk->sortingLayer;
+    }
+    return nullptr;
+}
+
+// Raises best to the topmost sprite renderer or skeleton among the active descendants (not the object
+// itself).
 void TopmostBelow(const SceneObject& object, SortKey& best) {
     for (const SceneObject* child : object.Children()) {
         if (!child->ActiveSelf() || child->IsDestroyed())
             continue;
         for (const auto& c : child->Components()) {
-            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                const SortKey k{SortingLayerIndex(sr->sortingLayer), sr->order, child->Sequence()};
+            int order = 0;
+            if (const std::string* layer = LayerAndOrder(*c, order)) {
+                const SortKey k{SortingLayerIndex(*layer), order, child->Sequence()};
                 if (best < k)
                     best = k;
             }
@@ -36,8 +52,11 @@ void TopmostBelow(const SceneObject& object, SortKey& best) {
 }  // namespace
 
 SortKey SortKeyOf(const SceneObject& object) {
-    if (const auto* sr = object.GetComponent<SpriteRenderer>())
-        return {SortingLayerIndex(sr->sortingLayer), sr->order, object.Sequence()};
+    for (const auto& c : object.Components()) {
+        int order = 0;
+        if (const std::string* layer = LayerAndOrder(*c, order))
+            return {SortingLayerIndex(*layer), order, object.Sequence()};
+    }
     SortKey best{-1, 0, 0};
     TopmostBelow(object, best);
     if (best.layer < 0)

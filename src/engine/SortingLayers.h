@@ -25,8 +25,8 @@ struct SortKey {
     }
 };
 
-/// The draw position of an object for hit tests: its own sprite renderer, else the topmost one among its
-/// descendants, else the Default layer at order 0.
+/// The draw position of an object for hit tests: its own sprite renderer or skeleton, else the topmost one
+/// among its descendants, else the Default layer at order 0.
 SortKey SortKeyOf(const SceneObject& object);
 
 }  // namespace eng

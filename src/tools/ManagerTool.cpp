@@ -52,7 +52,7 @@ eng::Routine ManagerTool::CreditLeftovers(int coins, int exp) {
         ManagerEXP::ins->ReceiveExp(exp);
 }
 
-void ManagerTool::RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 target) {
+void ManagerTool::RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 target, bool reserved) {
     eng::SceneObject* copy = GetEngine().Instantiate(ExpCoin, nullptr, target);
     if (!copy)
         return;
@@ -61,9 +61,14 @@ void ManagerTool::RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 
         return;
     effect->numberCoin = valuaCoin;
     effect->numberExp = valueExp;
+    if (!reserved)
+        ReserveFlights(valuaCoin, valueExp);
+}
+
+void ManagerTool::ReserveFlights(int coins, int exp) {
     auto& store = Store(*this);
-    store.SetInt(SaveKeys::FlightCoinPending(), store.GetInt(SaveKeys::FlightCoinPending()) + valuaCoin);
-    store.SetInt(SaveKeys::FlightExpPending(), store.GetInt(SaveKeys::FlightExpPending()) + valueExp);
+    store.SetInt(SaveKeys::FlightCoinPending(), store.GetInt(SaveKeys::FlightCoinPending()) + coins);
+    store.SetInt(SaveKeys::FlightExpPending(), store.GetInt(SaveKeys::FlightExpPending()) + exp);
 }
 
 void ManagerTool::RegisterEatOne(int quantity, const std::string& spr, eng::Vec3 target) {

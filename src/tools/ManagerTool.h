@@ -140,7 +140,11 @@ class ManagerTool : public eng::Component, public Popups {
 
     // Effects.
     /// A reward flight from target; its amounts are kept in the store until their icons credit them.
-    void RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 target);
+    /// `reserved`: ReserveFlights already put them there.
+    void RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 target, bool reserved = false);
+    /// Puts a reward of several flights in the store's in-flight total before the first one leaves, so
+    /// flights that never start are credited at the next start.
+    void ReserveFlights(int coins, int exp);
     /// The item pop-up: "-" and the quantity, with the item's icon.
     void RegisterEatOne(int quantity, const std::string& spr, eng::Vec3 target);
     /// The growth sparkle.

@@ -8,6 +8,8 @@
 #include "engine/FrameRenderer.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/ParticleBurst.h"
+#include "engine/SkeletonAnimator.h"
+#include "engine/SkeletonLibrary.h"
 #include "engine/SortingLayers.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/WorldText.h"
@@ -262,6 +264,76 @@ TEST_F(RenderTest, ParticleBurstIsDeterministicAndEnds) {
     }
     a->Update(0.6f);
     EXPECT_FALSE(a->IsPlaying());
+}
+
+// The puppet's body (red, 1 × 0.6) centred on the origin, its arm (blue, 0.6 × 0.2) from x 0.3 to 0.9 in
+// front of it.
+class SkeletonRenderTest : public RenderTest {
+  protected:
+    SkeletonRenderTest() : library(kAssets + "/skeletons") {
+        engine.SetService(&library);
+        auto* o = engine.NewObject("puppet");
+        o->SetPosition({0.f, -0.5f});
+        puppet = o->AddComponent<eng::SkeletonAnimator>();
+        puppet->SetSkeleton("puppet");
+    }
+    bool Shows(int x, int y, Color c) { return Near(At(x, y), c); }
+
+    eng::SkeletonLibrary library;
+    eng::SkeletonAnimator* puppet = nullptr;
+};
+
+TEST_F(SkeletonRenderTest, PartsDrawBackToFrontInTheSkeletonsColour) {
+    backend.Draw();
+    EXPECT_TRUE(Shows(180, 200, kRed));   // body alone
+    EXPECT_TRUE(Shows(240, 200, kBlue));  // the arm covers the body
+    EXPECT_TRUE(Shows(280, 200, kBlue));
+    EXPECT_TRUE(Shows(200, 160, kBlack));
+    EXPECT_TRUE(Shows(320, 200, kBlack));
+
+    puppet->color = kBlue;  // multiplies: red art turns black, blue stays
+    backend.Draw();
+    EXPECT_TRUE(Shows(180, 200, kBlack));
+    EXPECT_TRUE(Shows(280, 200, kBlue));
+
+    puppet->Object().SetActive(false);
+    backend.Draw();
+    EXPECT_TRUE(Shows(280, 200, kBlack));
+}
+
+TEST_F(SkeletonRenderTest, SortsAsOneSpriteAndMirrorsWithNegativeScale) {
+    Sprite("red", {0.6f, 0.f});  // later, so it wins ties; covers x 0.1 .. 1.1
+    puppet->order = 1;
+    backend.Draw();
+    EXPECT_TRUE(Shows(280, 200, kBlue));
+    puppet->order = -1;
+    backend.Draw();
+    EXPECT_TRUE(Shows(280, 200, kRed));
+    EXPECT_TRUE(Shows(240, 200, kRed));  // the whole skeleton is under the sprite, not just a part
+    puppet->sortingLayer = "Top";
+    backend.Draw();
+    EXPECT_TRUE(Shows(280, 200, kBlue));
+    EXPECT_EQ(eng::SortKeyOf(puppet->Object()).layer, eng::SortingLayerIndex("Top"));
+
+    puppet->Object().SetLocalScale({-1.f, 1.f});
+    backend.Draw();
+    EXPECT_TRUE(Shows(130, 200, kBlue));  // the arm points left
+    EXPECT_TRUE(Shows(280, 200, kRed));   // only the sprite is left there
+}
+
+TEST_F(SkeletonRenderTest, DrawsTheAnimatedPoseAndTheAnimationsSlots) {
+    ASSERT_TRUE(puppet->SetAnimation("wave"));
+    puppet->SetAnimationTime(0.75f);  // the arm held straight up
+    backend.Draw();
+    EXPECT_TRUE(Shows(230, 150, kBlue));
+    EXPECT_TRUE(Shows(280, 200, kBlack));
+    EXPECT_TRUE(Shows(100, 80, kBlack));
+
+    // "pop" shows a blue slot part on the marker bone at (-1, 1): x -1.2 .. -0.8, y 1 .. 1.4.
+    ASSERT_TRUE(puppet->SetAnimation("pop"));
+    backend.Draw();
+    EXPECT_TRUE(Shows(100, 80, kBlue));
+    EXPECT_TRUE(Shows(280, 200, kBlue));
 }
 
 }  // namespace

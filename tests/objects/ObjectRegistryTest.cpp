@@ -11,6 +11,7 @@
 #include "objects/ManagerBreed.h"
 #include "objects/ManagerTree.h"
 #include "objects/ObjectsTestSupport.h"
+#include "objects/Tree.h"
 
 namespace farm {
 namespace {
@@ -172,13 +173,19 @@ TEST_F(ObjectRegistryTest, FreedListPositionOfAnotherKindIsNeverOverwritten) {
 }
 
 TEST_F(ObjectRegistryTest, FamiliesWithoutTemplatesKeepTheirKeysAndCreateNothing) {
+    // A catalog record naming a template that was never registered.
+    std::string& prefab = catalogs->trees.Data[2].inforTrees.treePrefabs;
+    const std::string registered = prefab;
+    prefab = "Tree_unregistered";
     store().SetInt("NumberTreeNow2", 1);
     store().SetInt(SaveKeys::StatusTree(2, 0), 1);
-    Restart();
+    ManagerTree::ins->InitData();
     Frames(1);
+    prefab = registered;
     EXPECT_EQ(ManagerTree::ins->numberTreeNow[2], 1);
     EXPECT_TRUE(store().HasKey(SaveKeys::StatusTree(2, 0)));
     EXPECT_TRUE(LogHas("Tree kind 2"));
+    EXPECT_TRUE(engine->FindAll<Tree>().empty());
 }
 
 TEST_F(ObjectRegistryTest, KindOutsideTheCatalogIsSkippedAndLogged) {
