@@ -8,6 +8,7 @@
 
 #include "core/CatalogRecords.h"
 #include "engine/Collider.h"
+#include "engine/SkeletonAnimator.h"
 #include "engine/SpriteRenderer.h"
 #include "objects/Animal.h"
 #include "objects/AnimalLook.h"
@@ -44,11 +45,8 @@ struct ObjectsLayout {
     eng::Vec2 penOffset{0.f, -0.32f};
     float penPressTop = 1.45f;
     float penDropScale = 0.9f;
-    eng::Vec2 animalSize{0.66f, 0.66f};
     eng::Vec2 animalBox{0.5f, 0.5f};
-    eng::Vec2 bubbleOffset;
-    float bubbleSize = 0.34f;
-    float bubbleIconSize = 0.22f;
+    float animalPhase = 0.37f;
     /// Animal places as (u, v) across the pen's diamond from its back corner, in the order they fill.
     std::vector<eng::Vec2> placeFill;
 };
@@ -79,11 +77,8 @@ ObjectsLayout LoadLayout(const SceneLayout& scene) {
     l.penOffset = file.Vec(pen.At("offset"));
     l.penPressTop = pen.Float("pressTop");
     l.penDropScale = pen.Float("dropScale");
-    l.animalSize = file.Vec(pen.At("animalSize"));
     l.animalBox = file.Vec(pen.At("animalBox"));
-    l.bubbleOffset = file.Vec(pen.At("bubbleOffset"));
-    l.bubbleSize = pen.Float("bubbleSize");
-    l.bubbleIconSize = pen.Float("bubbleIconSize");
+    l.animalPhase = pen.Float("animalPhase");
     for (const auto& n : pen.Array("placeFill")) l.placeFill.push_back(file.Vec(n));
     if (l.placeFill.size() < static_cast<std::size_t>(ManagerBreed::maxPlaces))
         pen.At("placeFill").Fail("needs " + std::to_string(ManagerBreed::maxPlaces) + " places");
@@ -226,35 +221,22 @@ std::vector<eng::Vec2> PlacesOf(const ObjectsLayout& l, int count) {
 struct PenArt {
     std::string house;
     std::string rail;
-    std::string animal;
-    std::string food;
-    std::string product;
+    std::string skeleton;
 };
 
 void AddAnimalPlace(eng::Engine& engine, const ObjectsLayout& l, eng::SceneObject& penObject, Breed& pen,
                     int place, eng::Vec2 at, const PenArt& art) {
     eng::SceneObject* o = engine.NewObject("Animal#" + std::to_string(place), &penObject);
     o->SetLocalPosition({at.x, at.y, 0.f});
-    auto* body = AddSprite(*o, art.animal, 0);
-    body->sizeOverride = l.animalSize;
+    auto* skeleton = o->AddComponent<eng::SkeletonAnimator>();
+    skeleton->SetSkeleton(art.skeleton);
     // The animal's press box and its contact box for the food and the harvest tool stand on its feet.
     const eng::Vec2 boxCentre{0.f, l.animalBox.y * 0.5f};
     eng::Collider::AddBox(*o, l.animalBox, boxCentre, eng::ColliderRole::Press);
     eng::Collider::AddBox(*o, l.animalBox, boxCentre);
     auto* look = o->AddComponent<AnimalLook>();
-    look->body = RefOf(body);
-    look->hungryIcon = art.food;
-    look->readyIcon = art.product;
-    eng::SceneObject* bubble = engine.NewObject("Bubble", o);
-    bubble->SetLocalPosition({l.bubbleOffset.x, l.bubbleOffset.y, 0.f});
-    auto* bubbleSprite = AddSprite(*bubble, "popup_bubble", 0);
-    bubbleSprite->sizeOverride = {l.bubbleSize, l.bubbleSize};
-    eng::SceneObject* icon = engine.NewObject("Icon", bubble);
-    icon->SetLocalPosition({0.f, 0.02f, 0.f});
-    auto* iconSprite = AddSprite(*icon, "", 0);
-    iconSprite->sizeOverride = {l.bubbleIconSize, l.bubbleIconSize};
-    look->bubble = RefOf(bubbleSprite);
-    look->bubbleIcon = RefOf(iconSprite);
+    look->skeleton = RefOf(skeleton);
+    look->phase = l.animalPhase * static_cast<float>(place);
     auto* animal = o->AddComponent<Animal>();
     animal->idSeri = place;
     animal->idBreed = pen.idBreed;
@@ -331,10 +313,7 @@ void ObjectsSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayo
     for (std::size_t k = 0; k < catalogs->cages.Data.size(); ++k) {
         const Cage& c = catalogs->cages.Data[k];
         const std::string kind = PenArtName(c.inforCage.cagePrefabs);
-        PenArt art{"pen_" + kind + "_house", "pen_" + kind + "_rail",
-                   AnimalSprite(layout, c.inforAnimal.iconStore),
-                   k < catalogs->foods.Data.size() ? catalogs->foods.Data[k].iconStore : std::string(),
-                   c.inforItem.item};
+        const PenArt art{"pen_" + kind + "_house", "pen_" + kind + "_rail", "animal_" + kind};
         const int places = std::clamp(c.inforCage.amountPet, 1, ManagerBreed::maxPlaces);
         RegisterPen(engine, l, c.inforCage.cagePrefabs, static_cast<int>(k), places, art);
     }

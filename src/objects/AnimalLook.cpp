@@ -2,55 +2,49 @@
 
 namespace farm {
 
-bool AnimalLook::Known(const std::string& name) {
-    return name == "doi" || name == "an" || name == "lo";
-}
-
 void AnimalLook::Register() {
-    Show();
+    if (skeleton && skeleton->AnimationName().empty())
+        SetAnimation(startAnimation);
 }
 
 void AnimalLook::SetAnimation(const std::string& name) {
-    if (!Known(name))
+    if (!skeleton || skeleton->AnimationName() == name)
         return;
-    current_ = name;
-    Show();
+    if (skeleton->SetAnimation(name))
+        skeleton->SetAnimationTime(phase);
 }
 
-void AnimalLook::Show() {
-    const std::string& now = Animation();
-    const std::string icon = now == "doi" ? hungryIcon : now == "lo" ? readyIcon : std::string();
-    if (bubble)
-        bubble->visible = !icon.empty();
-    if (bubbleIcon) {
-        bubbleIcon->visible = !icon.empty();
-        bubbleIcon->sprite = icon;
-    }
+std::string AnimalLook::Animation() const {
+    if (!skeleton || skeleton->AnimationName().empty())
+        return startAnimation;
+    return skeleton->AnimationName();
 }
 
 void AnimalLook::SetColor(eng::Color color) {
-    for (eng::SpriteRenderer* sr : {body.get(), bubble.get(), bubbleIcon.get()})
-        if (sr)
-            sr->color = color;
+    if (skeleton)
+        skeleton->color = color;
 }
 
 eng::Color AnimalLook::GetColor() const {
-    return body ? body->color : eng::Color::White();
+    return skeleton ? skeleton->color : eng::Color::White();
 }
 
 void AnimalLook::SetLayer(const std::string& layer) {
-    layer_ = layer;
-    for (eng::SpriteRenderer* sr : {body.get(), bubble.get(), bubbleIcon.get()})
-        if (sr)
-            sr->sortingLayer = layer;
+    if (skeleton)
+        skeleton->sortingLayer = layer;
 }
 
 void AnimalLook::SetOrder(int order) {
-    order_ = order;
-    // The bubble's objects are created after the body's, so at the same order they draw over it.
-    for (eng::SpriteRenderer* sr : {body.get(), bubble.get(), bubbleIcon.get()})
-        if (sr)
-            sr->order = order;
+    if (skeleton)
+        skeleton->order = order;
+}
+
+std::string AnimalLook::Layer() const {
+    return skeleton ? skeleton->sortingLayer : std::string("Default");
+}
+
+int AnimalLook::Order() const {
+    return skeleton ? skeleton->order : 0;
 }
 
 }  // namespace farm

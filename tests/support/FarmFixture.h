@@ -9,6 +9,7 @@
 #include "app/SceneLayout.h"
 #include "core/CatalogLoader.h"
 #include "engine/Engine.h"
+#include "engine/SkeletonLibrary.h"
 #include "engine/UiSystem.h"
 #include "platform/AdService.h"
 #include "platform/LocalDateTime.h"
@@ -31,6 +32,10 @@ class FarmFixture : public ::testing::Test {
         store_ = std::move(store);
         if (!catalogs)
             catalogs = std::make_unique<Catalogs>(CatalogLoader::LoadAll(FH_ASSETS_DIR "/data"));
+        if (!skeletons) {
+            skeletons = std::make_unique<eng::SkeletonLibrary>(FH_ASSETS_DIR "/skeletons");
+            skeletons->LoadAll();
+        }
         if (!layout)
             layout = std::make_unique<SceneLayout>(SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json"));
         device.SetNow(static_cast<double>(plat::LocalDateTime::Parse(now)->ToEpoch()));
@@ -39,6 +44,7 @@ class FarmFixture : public ::testing::Test {
         engine->SetService<plat::DeviceServices>(&device);
         engine->SetService(&ads);
         engine->SetService(catalogs.get());
+        engine->SetService(skeletons.get());
         engine->onCommit = [this] { store_->Commit(); };
         eng::UiSystem::Install(*engine);
         FarmTemplates::RegisterAll(*engine, *layout);
@@ -60,6 +66,7 @@ class FarmFixture : public ::testing::Test {
     plat::SaveStore& store() { return *store_; }
 
     static inline std::unique_ptr<Catalogs> catalogs;
+    static inline std::unique_ptr<eng::SkeletonLibrary> skeletons;
     static inline std::unique_ptr<SceneLayout> layout;
     plat::ScriptedDeviceServices device;
     plat::AdService ads;
