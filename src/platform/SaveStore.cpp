@@ -117,8 +117,8 @@ std::string ReadOnlyName(const std::string& path) {
 // The engine only reads here, so an unusable file is reported before anything could touch it.
 // Returns false when the file holds no tables at all (new, or created by a run that died at once).
 bool LoadExisting(const std::string& path, Values& out) {
-    // SQLite's own open error says only "unable to open"; the system's reason is clearer.
-    // A file that cannot be opened says nothing about its contents.
+    // SQLite's own open error says only "unable to open"; the system's reason is clearer. A file that
+    // cannot be opened says nothing about its contents, so it is not taken for damage.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw SaveStoreUnavailableError(path, std::strerror(errno));
