@@ -19,11 +19,13 @@
 #include "objects/CountdownClock.h"
 #include "platform/AdService.h"
 #include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
 #include "platform/LocalDateTime.h"
 #include "platform/PurchaseService.h"
 #include "platform/SaveStore.h"
 #include "platform/SaveStoreError.h"
 #include "platform/SaveStoreTooNewError.h"
+#include "platform/SaveStoreUnavailableError.h"
 #include "platform/ScriptedDeviceServices.h"
 #include "platform/SystemDeviceServices.h"
 #include "shell/SoundBank.h"
@@ -44,6 +46,41 @@ GameApp::~GameApp() {
     window_.reset();
     engine_.reset();
     eng::AudioSystem::Close();
+    // Its last commit may still report through the device's log, which goes after it.
+    store_.reset();
+}
+
+int GameApp::OpenSave() {
+    const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
+    const std::string savePath = plat::DataFolder::SavePath(folder);
+    const bool vietnamese = PlayerSpeaksVietnamese();
+    // Taken before the save is read at all, so a second game neither reads a save in mid-write nor writes.
+    lock_ = std::make_unique<plat::InstanceLock>(savePath);
+    if (lock_->state() == plat::InstanceLock::State::Busy) {
+        std::cerr << "Farmhold: the farm in " << folder << " is already open in another window (lock "
+                  << lock_->path() << ")\n"
+                  << Text(*engine_, "save.already_open", vietnamese) << "\n";
+        return kAlreadyOpen;
+    }
+    if (lock_->state() == plat::InstanceLock::State::Unusable)
+        std::cerr << "Farmhold: cannot lock " << lock_->path() << " (" << lock_->error()
+                  << "); playing without the guard against a second window\n";
+    try {
+        store_ = plat::SaveStore::Open(savePath, SaveMigrations::Format());
+    } catch (const plat::SaveStoreTooNewError& e) {
+        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
+                  << Text(*engine_, "save.newer_version", vietnamese) << "\n";
+        return kSaveTooNew;
+    } catch (const plat::SaveStoreUnavailableError& e) {
+        std::cerr << "Farmhold cannot open the saved game for play: " << e.what() << "\n"
+                  << Text(*engine_, "save.storage_unavailable", vietnamese) << "\n";
+        return kStorageUnavailable;
+    } catch (const plat::SaveStoreError& e) {
+        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
+                  << Text(*engine_, "save.damaged", vietnamese) << "\n";
+        return kSaveError;
+    }
+    return kOk;
 }
 
 int GameApp::Start() {
@@ -63,18 +100,8 @@ int GameApp::Start() {
     engine_->SetService(catalogs_.get());
     engine_->SetService(skeletons_.get());
 
-    const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
-    try {
-        store_ = plat::SaveStore::Open(plat::DataFolder::SavePath(folder), SaveMigrations::Format());
-    } catch (const plat::SaveStoreTooNewError& e) {
-        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
-                  << Text(*engine_, "save.newer_version", PlayerSpeaksVietnamese()) << "\n";
-        return kSaveTooNew;
-    } catch (const plat::SaveStoreError& e) {
-        std::cerr << "Farmhold cannot open the saved game: " << e.what()
-                  << "\nThe file was left exactly as it was; move it away to start a new farm.\n";
-        return kSaveError;
-    }
+    if (const int code = OpenSave(); code != kOk)
+        return code;
 
     // A script drives the device clock with game time; normal play reads the real one.
     const bool scripted = !options_.script.empty();
@@ -154,7 +181,8 @@ bool GameApp::PlayerSpeaksVietnamese() const {
 }
 
 void GameApp::OnBackground() {
-    store_->Commit();
+    // The system may end a game in the background without a word: a failed backlog is tried now.
+    store_->Flush();
 }
 
 void GameApp::OnForeground() {
@@ -202,18 +230,30 @@ int GameApp::PlayLoop() {
     return kOk;
 }
 
+int GameApp::SaveAtQuit(int code) {
+    const std::size_t unsaved = store_->Flush();
+    if (unsaved == 0)
+        return code;
+    device_->Log("save store " + store_->Path() + ": quitting with " + std::to_string(unsaved) +
+                 " changes that could not be saved");
+    std::cerr << Texts::Fill(Text(*engine_, "save.not_fully_saved", device_->SystemLanguageIsVietnamese()),
+                             {{"count", std::to_string(unsaved)}})
+              << "\n";
+    return code == kOk ? kNotFullySaved : code;
+}
+
 int GameApp::Run() {
     if (const int code = Start(); code != kOk)
         return code;
     if (!options_.script.empty()) {
         Harness harness(*this);
-        return harness.RunFile(options_.script);
+        return SaveAtQuit(harness.RunFile(options_.script));
     }
     if (!window_) {
         std::cerr << "Farmhold: --headless needs a --script to drive it\n";
         return kUsage;
     }
-    return PlayLoop();
+    return SaveAtQuit(PlayLoop());
 }
 
 }  // namespace farm

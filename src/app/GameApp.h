@@ -16,6 +16,7 @@ class WindowBackend;
 namespace plat {
 class AdService;
 class DeviceServices;
+class InstanceLock;
 class PurchaseService;
 class SaveStore;
 class ScriptedDeviceServices;
@@ -48,7 +49,11 @@ class GameApp {
     /// Whether the window was closed (scripted runs in a window stop then).
     bool WindowClosed() const { return windowClosed_; }
 
-    /// kSaveTooNew: the save was written in a newer format than this build reads; it is left untouched.
+    /// Every refusal at start leaves the save untouched. kSaveError: the save is damaged (not SQLite,
+    /// failing its check, not a save); kSaveTooNew: written in a newer format than this build reads;
+    /// kStorageUnavailable: the save may be intact but its storage takes no write now (full, read-only,
+    /// locked by another program); kAlreadyOpen: another game holds this data folder; kNotFullySaved:
+    /// play ended while writes failed, so the save lacks the latest changes.
     enum ExitCode {
         kOk = 0,
         kScriptError = 1,
@@ -56,28 +61,38 @@ class GameApp {
         kDataError = 3,
         kSaveError = 4,
         kNoDisplay = 5,
-        kSaveTooNew = 6
+        kSaveTooNew = 6,
+        kStorageUnavailable = 7,
+        kAlreadyOpen = 8,
+        kNotFullySaved = 9
     };
 
   private:
     int Start();
     /// The player's language before the device services exist: `--lang`, else the locale.
     bool PlayerSpeaksVietnamese() const;
+    int OpenSave();
     int PlayLoop();
+    /// The last commit when play ends; tells the player what could not be saved.
+    int SaveAtQuit(int code);
     void OnBackground();
     void OnForeground();
 
+    // Declared so that each member outlives whatever writes through it: the scene and its engine go
+    // first, then the store (its last commit may still report through the device's log), then the
+    // services, and the folder lock last, after the save is closed.
     Options options_;
     std::string assetsDir_;
+    std::unique_ptr<plat::InstanceLock> lock_;
     std::unique_ptr<Catalogs> catalogs_;
     std::unique_ptr<SceneLayout> layout_;
     std::unique_ptr<eng::SkeletonLibrary> skeletons_;
-    std::unique_ptr<plat::SaveStore> store_;
     std::unique_ptr<plat::DeviceServices> device_;
     plat::ScriptedDeviceServices* scripted_ = nullptr;
     std::unique_ptr<plat::AdService> ads_;
     std::unique_ptr<plat::PurchaseService> purchases_;
     std::unique_ptr<SoundBank> sounds_;
+    std::unique_ptr<plat::SaveStore> store_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::HeadlessBackend> headless_;
     std::unique_ptr<eng::WindowBackend> window_;

@@ -6,6 +6,7 @@
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/StoredAmount.h"
 
 namespace farm {
 
@@ -26,6 +27,8 @@ void ManagerCoin::Register() {
 }
 
 void ManagerCoin::Restore() {
+    // Spending checks first, so only a damaged save holds a negative balance.
+    StoredAmount::Read(*this, SaveKeys::Coin());
     Show();
 }
 

@@ -13,6 +13,7 @@
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/Sounds.h"
+#include "core/StoredAmount.h"
 
 namespace farm {
 
@@ -42,6 +43,7 @@ void ManagerEXP::Register() {
 }
 
 void ManagerEXP::Restore() {
+    StoredAmount::Read(*this, SaveKeys::Experience());
     const bool vi = IsVietnamese(*this);
     if (levelText)
         levelText->text = std::to_string(level() + 1);

@@ -99,6 +99,11 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"clock.harvest_animal", {}},
         {"clock.hungry", {}},
         {"save.newer_version", {}},
+        {"save.damaged", {}},
+        {"save.storage_unavailable", {}},
+        {"save.already_open", {}},
+        {"save.cannot_save_now", {}},
+        {"save.not_fully_saved", {"count"}},
     };
     return keys;
 }

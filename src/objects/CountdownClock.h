@@ -34,14 +34,20 @@ class CountdownClock {
     /// Seconds left now: the saved seconds left minus the real seconds since that save.
     static int Remaining(const eng::Component& owner, const std::string& liveKey, const std::string& lastKey);
 
-    /// Whole real seconds between the save under lastKey and epochNow; never negative. A save without the
-    /// epoch is read as the latest past moment with its folded value.
+    /// Whole real seconds between the save under lastKey and epochNow; never negative. A save without a
+    /// usable epoch (none, or one before 1970 or after 9999: damage) is read at MomentOfFold.
     static std::int64_t Elapsed(const plat::SaveStore& store, const std::string& lastKey, double epochNow);
-    /// The latest local moment not after epochNow whose folded clock value is `folded`; none when no date
-    /// of the last years folds to it.
-    static std::optional<std::int64_t> LatestEpochOfFold(int folded, double epochNow);
+    /// The moment a save without its epoch is read as: the earliest moment of the last 30 days whose
+    /// folded clock value is `folded`, so a recent save is never moved on; else the latest past one; none
+    /// when no date of the last years folds to it.
+    static std::optional<std::int64_t> MomentOfFold(int folded, double epochNow);
     /// Runs CatchUp on every live countdown of the scene; the app calls it when the game comes back.
     static void CatchUpAll(eng::Engine& engine);
+
+  private:
+    /// The moments not after epochNow that fold to `folded`: the earliest of the last 30 days, or the
+    /// latest of the last years.
+    static std::optional<std::int64_t> SearchFold(int folded, double epochNow, bool earliestRecent);
 };
 
 }  // namespace farm

@@ -1,6 +1,8 @@
 #include "objects/ObjectRegistry.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <set>
 
 #include "core/ManagerGame.h"
@@ -13,16 +15,23 @@ namespace farm {
 
 namespace {
 
-/// The serial whose decimal text is `rest`, when it is one (no sign, no leading zero).
+/// A kind's count beyond this is damage: no farm holds that many objects of one kind.
+constexpr int kSaneCount = 100000;
+
+/// The serial whose decimal text is `rest`, when it is one (no sign, no leading zero, an int: saves hold
+/// ten-digit serials).
 bool ParseSerial(const std::string& rest, int& out) {
-    if (rest.empty() || rest.size() > 9 || (rest.size() > 1 && rest[0] == '0'))
+    if (rest.empty() || rest.size() > 10 || (rest.size() > 1 && rest[0] == '0'))
         return false;
-    out = 0;
+    std::int64_t value = 0;
     for (char c : rest) {
         if (c < '0' || c > '9')
             return false;
-        out = out * 10 + (c - '0');
+        value = value * 10 + (c - '0');
     }
+    if (value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
     return true;
 }
 
@@ -50,20 +59,45 @@ void ObjectRegistry::InitData() {
         }
         return;
     }
+    const std::vector<std::string> keys = store.Keys();
+    std::vector<std::vector<int>> saved(Index(kinds_));
     for (int k = 0; k < kinds_; ++k) {
-        issued_[Index(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
+        saved[Index(k)] = SavedSerials(keys, k);
+        const std::string issuedKey = SaveKeys::NumberNow(family_, k);
+        int issued = store.GetInt(issuedKey);
+        if (issued < 0 || issued > kSaneCount) {
+            // A damaged count: the objects that exist say how many serials were issued. Saves do hold
+            // ten-digit serials, whose count then stays as high as they need. A key text that another
+            // kind's serial also reads counts only when its owner key names this kind.
+            std::int64_t needed = 0;
+            for (int s : saved[Index(k)]) {
+                const std::string owner = SaveKeys::KeyOwner(family_, k, s);
+                if (!TextShared(k, s) || (store.HasKey(owner) && store.GetInt(owner) == k))
+                    needed = std::int64_t{s} + 1;
+            }
+            const int repaired = static_cast<int>(std::min<std::int64_t>(needed, INT_MAX));
+            if (repaired != issued) {
+                Log(*this, issuedKey + " is " + std::to_string(issued) + "; read as " +
+                               std::to_string(repaired) + ", one past the highest saved serial");
+                issued = repaired;
+                store.SetInt(issuedKey, issued);
+            }
+        }
+        issued_[Index(k)] = issued;
         int freedCount = store.GetInt(SaveKeys::NumberDel(family_, k));
         if (freedCount < 0) {
             Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(freedCount) + "; using 0");
             freedCount = 0;
             store.SetInt(SaveKeys::NumberDel(family_, k), 0);
         }
-        if (freedCount > issued_[Index(k)]) {
-            // Every freed serial is below the issued count, so a longer list is damage (and could be huge).
+        // Every freed serial is below the issued count, so a longer list is damage; and it is read key by
+        // key, so it is kept to a sane length whatever the issued count.
+        const int longest = std::min(issued, kSaneCount);
+        if (freedCount > longest) {
             Log(*this, SaveKeys::NumberDel(family_, k) + " is " + std::to_string(freedCount) +
-                           ", above the " + std::to_string(std::max(issued_[Index(k)], 0)) +
-                           " serials issued");
-            freedCount = std::max(issued_[Index(k)], 0);
+                           ", above the " + std::to_string(longest) + " serials issued; cut to " +
+                           std::to_string(longest));
+            freedCount = longest;
             store.SetInt(SaveKeys::NumberDel(family_, k), freedCount);
         }
         freedCount_[Index(k)] = freedCount;
@@ -73,9 +107,10 @@ void ObjectRegistry::InitData() {
     }
     // One object per key text: a pair that an older game let collide is re-created once.
     std::set<std::string> seen;
-    const std::vector<std::string> keys = store.Keys();
     for (int k = 0; k < kinds_; ++k) {
-        for (int s : SavedSerials(keys, k)) {
+        for (int s : saved[Index(k)]) {
+            if (s >= issued_[Index(k)])
+                break;
             const std::string status = SaveKeys::Status(family_, k, s);
             if (!KindKnown(k, "saved object"))
                 break;
@@ -90,19 +125,15 @@ void ObjectRegistry::InitData() {
     }
 }
 
-// The serials of kind k that have a status key, in ascending order. Read from the keys rather than by
-// counting up to the issued count, which a damaged store may hold as billions.
+// The serials of kind k that have a status key, in ascending order, whatever the issued count. Read from
+// the keys rather than by counting up to the issued count, which a damaged store may hold as billions.
 std::vector<int> ObjectRegistry::SavedSerials(const std::vector<std::string>& sortedKeys, int k) const {
     const std::string prefix = SaveKeys::StatusOfKind(family_, k);
     std::vector<int> serials;
     for (auto it = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), prefix);
          it != sortedKeys.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
-        const std::string rest = it->substr(prefix.size());
-        if (rest.empty() || rest.size() > 9 || (rest.size() > 1 && rest[0] == '0') ||
-            !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const int serial = std::stoi(rest);
-        if (serial < issued_[Index(k)])
+        int serial = 0;
+        if (ParseSerial(it->substr(prefix.size()), serial))
             serials.push_back(serial);
     }
     std::sort(serials.begin(), serials.end());
@@ -213,11 +244,26 @@ int ObjectRegistry::TakeSerial(int k) {
         Log(*this, SaveKeys::IdDelete(family_, k, freedCount - 1) + " = " + std::to_string(s) +
                        " cannot be reused; dropped");
     }
-    int s = std::max(0, issued_[Index(k)]);  // a damaged negative count must not give "-1" keys
-    while (SerialCollides(k, s) || store.HasKey(SaveKeys::Status(family_, k, s))) ++s;
-    issued_[Index(k)] = s + 1;
-    store.SetInt(SaveKeys::NumberNow(family_, k), s + 1);
-    return s;
+    // 64-bit: the count of a save with ten-digit serials may stand at the end of the int range.
+    std::int64_t s = std::max(0, issued_[Index(k)]);  // a damaged negative count must not give "-1" keys
+    while (s < INT_MAX && (SerialCollides(k, static_cast<int>(s)) ||
+                           store.HasKey(SaveKeys::Status(family_, k, static_cast<int>(s)))))
+        ++s;
+    if (s < INT_MAX) {
+        issued_[Index(k)] = static_cast<int>(s + 1);
+        store.SetInt(SaveKeys::NumberNow(family_, k), issued_[Index(k)]);
+        return static_cast<int>(s);
+    }
+    // No count can pass the last int: the lowest serial below it that nothing uses is taken instead.
+    for (int t = 0; t < issued_[Index(k)]; ++t) {
+        if (!store.HasKey(SaveKeys::Status(family_, k, t)) && !SerialCollides(k, t)) {
+            removals_.erase({k, t});
+            Log(*this, family_ + " kind " + std::to_string(k) + " has issued every serial; reuses " +
+                           std::to_string(t));
+            return t;
+        }
+    }
+    return 0;  // unreachable: two billion objects of one kind do not fit in memory
 }
 
 void ObjectRegistry::Create(int k, eng::Vec2 target, eng::SceneObject* review) {

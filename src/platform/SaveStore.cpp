@@ -3,6 +3,7 @@
 #include "platform/SaveFormat.h"
 #include "platform/SaveStoreError.h"
 #include "platform/SaveStoreTooNewError.h"
+#include "platform/SaveStoreUnavailableError.h"
 
 #include <sqlite3.h>
 
@@ -20,9 +21,13 @@ namespace plat {
 
 namespace {
 
-// While writes fail, retrying on every frame would replay the whole backlog each time.
-constexpr int kRetryEveryCommits = 30;
-constexpr int kBusyTimeoutMs = 2000;
+// While writes fail, each retry replays the whole backlog: at the game's one commit a frame, 60 frames
+// make one retry a second at most.
+constexpr int kRetryEveryCommits = 60;
+// Opening may wait out a short lock (another program reading or copying the file); a frame never waits: a
+// write that finds the file locked fails at once and is retried later.
+constexpr int kOpenBusyTimeoutMs = 1000;
+constexpr int kPlayBusyTimeoutMs = 0;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -38,11 +43,29 @@ std::string ErrorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
+// Only these say that the file itself is damaged; every other failure is the storage refusing now (full,
+// read-only, locked, an I/O error), and the save may be intact.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+[[noreturn]] void Refuse(int rc, const std::string& path, const std::string& cause) {
+    if (IsDamage(rc))
+        throw SaveStoreError(path, cause);
+    throw SaveStoreUnavailableError(path, cause);
+}
+
+// Throws for the last failure on `db`, classed by its result code.
+[[noreturn]] void RefuseLast(sqlite3* db, const std::string& path) {
+    Refuse(db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM, path, ErrorText(db));
+}
+
 StatementPtr PrepareOrThrow(sqlite3* db, const std::string& path, const char* sql) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
-        throw SaveStoreError(path, ErrorText(db));
+        RefuseLast(db, path);
     }
     return StatementPtr(raw);
 }
@@ -94,10 +117,11 @@ std::string ReadOnlyName(const std::string& path) {
 // The engine only reads here, so an unusable file is reported before anything could touch it.
 // Returns false when the file holds no tables at all (new, or created by a run that died at once).
 bool LoadExisting(const std::string& path, Values& out) {
-    // SQLite's own open error says only "unable to open"; the system's reason is clearer.
+    // SQLite's own open error says only "unable to open"; the system's reason is clearer. A file that
+    // cannot be opened says nothing about its contents, so it is not taken for damage.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw SaveStoreError(path, std::strerror(errno));
+        throw SaveStoreUnavailableError(path, std::strerror(errno));
     ::close(fd);
 
     sqlite3* raw = nullptr;
@@ -105,8 +129,8 @@ bool LoadExisting(const std::string& path, Values& out) {
         sqlite3_open_v2(ReadOnlyName(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
-        throw SaveStoreError(path, ErrorText(raw));
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        RefuseLast(raw, path);
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
 
     {
         StatementPtr check = PrepareOrThrow(raw, path, "PRAGMA quick_check(5)");
@@ -119,7 +143,7 @@ bool LoadExisting(const std::string& path, Values& out) {
             problems += problems.empty() ? line : "; " + line;
         }
         if (rc != SQLITE_DONE)
-            throw SaveStoreError(path, ErrorText(raw));
+            RefuseLast(raw, path);
         if (!problems.empty())
             throw SaveStoreError(path, "damaged database: " + problems);
     }
@@ -127,7 +151,7 @@ bool LoadExisting(const std::string& path, Values& out) {
     {
         StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM sqlite_master");
         if (sqlite3_step(count.get()) != SQLITE_ROW)
-            throw SaveStoreError(path, ErrorText(raw));
+            RefuseLast(raw, path);
         if (sqlite3_column_int(count.get(), 0) == 0)
             return false;
     }
@@ -137,7 +161,7 @@ bool LoadExisting(const std::string& path, Values& out) {
         std::vector<std::string> columns;
         while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) columns.push_back(ColumnText(info.get(), 1));
         if (rc != SQLITE_DONE)
-            throw SaveStoreError(path, ErrorText(raw));
+            RefuseLast(raw, path);
         if (columns.empty())
             throw SaveStoreError(path, "not a save file: it has no 'kv' table");
         std::sort(columns.begin(), columns.end());
@@ -180,7 +204,7 @@ bool LoadExisting(const std::string& path, Values& out) {
         }
     }
     if (rc != SQLITE_DONE)
-        throw SaveStoreError(path, ErrorText(raw));
+        RefuseLast(raw, path);
     return true;
 }
 
@@ -189,7 +213,28 @@ void ExecOrThrow(sqlite3* db, const std::string& path, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string cause = message ? message : ErrorText(db);
         sqlite3_free(message);
-        throw SaveStoreError(path, cause);
+        Refuse(sqlite3_extended_errcode(db), path, cause);
+    }
+}
+
+// Whether the storage takes a write now. Rewriting the header's user version with its own value adds a
+// page to the journal without changing any value, so a full disk, a read-only file or another program's
+// write lock is found before the farm opens, not in play. Rolled back on failure: the file keeps its bytes.
+void ProbeWrite(sqlite3* db, const std::string& path) {
+    ExecOrThrow(db, path, "BEGIN IMMEDIATE");
+    try {
+        StatementPtr read = PrepareOrThrow(db, path, "PRAGMA user_version");
+        if (sqlite3_step(read.get()) != SQLITE_ROW)
+            RefuseLast(db, path);
+        const std::string rewrite =
+            "PRAGMA user_version = " + std::to_string(sqlite3_column_int(read.get(), 0));
+        read.reset();
+        ExecOrThrow(db, path, rewrite.c_str());
+        ExecOrThrow(db, path, "COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
 }
 
@@ -250,7 +295,8 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
         if (!folder.empty()) {
             fs::create_directories(folder, ec);
             if (ec)
-                throw SaveStoreError(path, "cannot create folder '" + folder.string() + "': " + ec.message());
+                throw SaveStoreUnavailableError(
+                    path, "cannot create folder '" + folder.string() + "': " + ec.message());
         }
     }
 
@@ -259,13 +305,14 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
-        throw SaveStoreError(path, ErrorText(raw));
+        RefuseLast(raw, path);
     if (sqlite3_db_readonly(raw, "main") == 1)
-        throw SaveStoreError(path, "the file is read-only");
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        throw SaveStoreUnavailableError(path, "the file or its folder is read-only");
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
     ExecOrThrow(raw, path, "PRAGMA journal_mode=WAL");
     ExecOrThrow(raw, path, "PRAGMA synchronous=NORMAL");
     ExecOrThrow(raw, path, kCreateTable);
+    ProbeWrite(raw, path);
 
     std::unique_ptr<SaveStore> store(new SaveStore(db.release(), path, std::move(values)));
     if (format) {
@@ -284,8 +331,14 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
             throw SaveStoreError(path, "upgrading the save from format version " + std::to_string(version) +
                                            " failed: " + why);
         }
-        store->Commit();
+        // The storage failing in the moments since the probe is no fault of the save.
+        if (store->Flush() != 0) {
+            store->Discard();
+            throw SaveStoreUnavailableError(path,
+                                            "writing the upgraded save failed: " + ErrorText(store->db_));
+        }
     }
+    sqlite3_busy_timeout(store->db_, kPlayBusyTimeoutMs);
     return store;
 }
 
@@ -323,7 +376,7 @@ SaveStore::SaveStore(sqlite3* db, std::string path, std::unordered_map<std::stri
 SaveStore::~SaveStore() {
     try {
         CommitNow(true);
-        if (broken_)
+        if (broken_ && !unsavedTold_)
             Report("save store " + path_ + ": " + std::to_string(pending_.size()) +
                    " changes could not be saved");
     } catch (...) {
@@ -381,6 +434,16 @@ void SaveStore::Commit() {
     CommitNow(false);
 }
 
+std::size_t SaveStore::Flush() {
+    CommitNow(true);
+    unsavedTold_ = broken_;
+    return UnsavedChanges();
+}
+
+std::size_t SaveStore::UnsavedChanges() const {
+    return broken_ ? pending_.size() : 0;
+}
+
 std::vector<std::string> SaveStore::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(values_.size());
@@ -414,6 +477,7 @@ void SaveStore::Store(const std::string& key, Value value) {
 
 void SaveStore::WriteThrough(const std::string& key) {
     pending_.insert(key);
+    unsavedTold_ = false;
     if (broken_)
         return;
     if (!inTransaction_) {

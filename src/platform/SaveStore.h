@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@ class SaveFormat;
 class SaveStore {
   public:
     /// Opens the save file at `path`, creating it and its folder when absent. An existing file that is
-    /// not a readable save throws `SaveStoreError` and is never modified.
+    /// not a readable save throws `SaveStoreError` and is never modified. Storage that takes no write now
+    /// (a full disk, a read-only file or folder, another program's lock) throws `SaveStoreUnavailableError`
+    /// and leaves the file as it was: the save may be intact.
     static std::unique_ptr<SaveStore> Open(const std::string& path);
     /// Opens the save as above, checked against `format` and brought up to it. A save newer than
     /// `format.Current()` throws `SaveStoreTooNewError` before anything is written; one whose version
@@ -59,8 +62,15 @@ class SaveStore {
     void SetString(const std::string& key, const std::string& value);
 
     /// Ends the open transaction, making every change so far durable. Cheap when nothing changed;
-    /// meant to be called once per frame and at scene change, backgrounding and quit.
+    /// meant to be called once per frame and at scene change, backgrounding and quit. While writes fail,
+    /// every 60th call tries the backlog again; the others return at once.
     void Commit();
+    /// Commits now, retrying a failed backlog at once (at quit); returns UnsavedChanges().
+    std::size_t Flush();
+    /// Whether the database is refusing writes: the values in memory are ahead of the file.
+    bool WritesFailing() const { return broken_; }
+    /// How many keys hold changes that the file lacks while writes fail; 0 when all is saved.
+    std::size_t UnsavedChanges() const;
 
     /// Every key, sorted.
     std::vector<std::string> Keys() const;
@@ -69,8 +79,9 @@ class SaveStore {
     /// The database file, or ":memory:".
     std::string Path() const;
 
-    /// Receives run-time write failures (a full disk, say). The in-memory values stay authoritative and
-    /// are written again once the database accepts writes. Without a callback they go to stderr.
+    /// Receives run-time write failures (a full disk, another program's lock) and the line saying writing
+    /// works again. The in-memory values stay authoritative and are written again once the database
+    /// accepts writes. Without a callback they go to stderr.
     std::function<void(const std::string&)> onError;
 
   private:
@@ -98,7 +109,8 @@ class SaveStore {
     std::unordered_map<std::string, Value> values_;
     std::unordered_set<std::string> pending_;  // keys changed since the last successful commit
     bool inTransaction_ = false;
-    bool broken_ = false;  // the database lost some of `pending_`; they are replayed at a later commit
+    bool broken_ = false;       // the database lost some of `pending_`; they are replayed at a later commit
+    bool unsavedTold_ = false;  // Flush returned the unsaved count and nothing changed since
     int retryCountdown_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/StoredAmount.h"
 
 namespace farm {
 
@@ -25,7 +26,8 @@ void ManagerFoods::InitData() {
     const bool saved = store.HasKey(SaveKeys::NumberFoodNow(0));
     for (int i = 0; i < static_cast<int>(numberFoodNow.size()); ++i) {
         if (saved)
-            numberFoodNow[static_cast<std::size_t>(i)] = store.GetInt(SaveKeys::NumberFoodNow(i));
+            numberFoodNow[static_cast<std::size_t>(i)] =
+                StoredAmount::Read(*this, SaveKeys::NumberFoodNow(i));
         else
             store.SetInt(SaveKeys::NumberFoodNow(i), 0);
         Save(i);

@@ -1,6 +1,7 @@
 #include "tools/ManagerTool.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/ManagerCoin.h"
 #include "core/ManagerEXP.h"
@@ -8,6 +9,7 @@
 #include "core/SaveKeys.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/StoredAmount.h"
 #include "engine/Engine.h"
 #include "tools/EatOne.h"
 #include "tools/ExperienceCoin.h"
@@ -21,6 +23,13 @@ namespace farm {
 
 eng::Ref<ManagerTool> ManagerTool::ins;
 
+namespace {
+// A damaged store may hold a pending amount near the int range's end.
+int SaturatedSum(int a, int b) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 void ManagerTool::Register() {
     if (RegisterSingleInstance(this, ins))
         Popups::ins = RefTo<Popups>(this);
@@ -32,9 +41,8 @@ void ManagerTool::Restore() {
         if (auto* clock = Clock->GetComponent<ManagerClock>())
             MnClock = clock->RefTo(clock);
     // Rewards that were still flying when the game last ended: credited once every restore has run.
-    auto& store = Store(*this);
-    const int coins = store.GetInt(SaveKeys::FlightCoinPending());
-    const int exp = store.GetInt(SaveKeys::FlightExpPending());
+    const int coins = StoredAmount::Read(*this, SaveKeys::FlightCoinPending());
+    const int exp = StoredAmount::Read(*this, SaveKeys::FlightExpPending());
     if (coins != 0 || exp != 0)
         StartRoutine(CreditLeftovers(coins, exp));
 }
@@ -67,8 +75,9 @@ void ManagerTool::RegisterExperienceCoin(int valuaCoin, int valueExp, eng::Vec3 
 
 void ManagerTool::ReserveFlights(int coins, int exp) {
     auto& store = Store(*this);
-    store.SetInt(SaveKeys::FlightCoinPending(), store.GetInt(SaveKeys::FlightCoinPending()) + coins);
-    store.SetInt(SaveKeys::FlightExpPending(), store.GetInt(SaveKeys::FlightExpPending()) + exp);
+    store.SetInt(SaveKeys::FlightCoinPending(),
+                 SaturatedSum(store.GetInt(SaveKeys::FlightCoinPending()), coins));
+    store.SetInt(SaveKeys::FlightExpPending(), SaturatedSum(store.GetInt(SaveKeys::FlightExpPending()), exp));
 }
 
 void ManagerTool::RegisterEatOne(int quantity, const std::string& spr, eng::Vec3 target) {

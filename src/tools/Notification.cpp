@@ -1,5 +1,6 @@
 #include "tools/Notification.h"
 
+#include "core/Services.h"
 #include "core/SingleInstance.h"
 
 namespace farm {
@@ -12,6 +13,23 @@ constexpr double kShowSeconds = 1.5;
 
 void Notification::Register() {
     RegisterSingleInstance(this, ins);
+}
+
+void Notification::Update(float /*dt*/) {
+    const auto* store = GetEngine().Service<plat::SaveStore>();
+    const bool failing = store && store->WritesFailing();
+    if (failing == !lastingBelow_.empty())
+        return;
+    lastingBelow_ = failing ? Text(*this, "save.cannot_save_now") : std::string();
+    if (!isIEBelow)
+        SettleBelow();
+}
+
+void Notification::SettleBelow() {
+    if (Belowtext && !lastingBelow_.empty())
+        Belowtext->text = lastingBelow_;
+    if (NotificationBelow)
+        NotificationBelow->SetActive(!lastingBelow_.empty());
 }
 
 void Notification::Below(const std::string& str) {
@@ -40,8 +58,11 @@ eng::Routine Notification::ShowFor(eng::Ref<eng::SceneObject>& object, bool& run
         object->SetActive(true);
     co_await eng::WaitRealSeconds{kShowSeconds};
     running = false;
-    if (object)
+    if (&object == &NotificationBelow) {
+        SettleBelow();
+    } else if (object) {
         object->SetActive(false);
+    }
 }
 
 }  // namespace farm

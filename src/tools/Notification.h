@@ -9,7 +9,9 @@
 
 namespace farm {
 
-/// Two independent transient message panels, each showing one line for 1.5 s of real time.
+/// Two independent transient message panels, each showing one line for 1.5 s of real time. The lower one
+/// also keeps a lasting line while the farm cannot be saved: a transient line shows over it for its 1.5 s,
+/// and the lasting one goes when writing works again.
 class Notification : public eng::Component {
   public:
     static eng::Ref<Notification> ins;
@@ -24,6 +26,8 @@ class Notification : public eng::Component {
     eng::RoutineId IEBetween = 0;
 
     void Register() override;
+    /// Follows the save store: the lasting line shows while its writes fail.
+    void Update(float dt) override;
 
     void Below(const std::string& str);
     void Between(const std::string& str);
@@ -37,6 +41,10 @@ class Notification : public eng::Component {
     };
     void Show(Panel panel, const std::string& str);
     eng::Routine ShowFor(eng::Ref<eng::SceneObject>& object, bool& running);
+    /// The lower panel when no transient line is on it: the lasting line, or nothing.
+    void SettleBelow();
+
+    std::string lastingBelow_;  ///< empty while the farm saves
 };
 
 }  // namespace farm

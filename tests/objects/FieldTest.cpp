@@ -183,17 +183,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CatchUpCase{"2026-03-10T10:00:00", "2026-03-10T10:05:00", 600, true, 300}),
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 
-TEST(CountdownClockTest, LatestPastMomentOfAFoldedValue) {
-    const double now = static_cast<double>(plat::LocalDateTime::Parse("2026-01-01T01:00:00")->ToEpoch());
-    const int dec31 = ManagerGame::FoldRealTime(12, 31, 23, 0, 0);
-    EXPECT_EQ(CountdownClock::LatestEpochOfFold(dec31, now),
-              plat::LocalDateTime::Parse("2025-12-31T23:00:00")->ToEpoch());
-    // 31 January and 1 February fold alike: the later one that has passed is taken.
-    const double feb = static_cast<double>(plat::LocalDateTime::Parse("2026-02-01T13:00:00")->ToEpoch());
-    EXPECT_EQ(CountdownClock::LatestEpochOfFold(ManagerGame::FoldRealTime(1, 31, 12, 0, 0), feb),
-              plat::LocalDateTime::Parse("2026-02-01T12:00:00")->ToEpoch());
-    EXPECT_FALSE(
-        CountdownClock::LatestEpochOfFold(ManagerGame::FoldRealTime(2, 30, 0, 0, 0), now).has_value());
+TEST(CountdownClockTest, MomentOfAFoldedValue) {
+    auto epoch = [](const char* t) { return plat::LocalDateTime::Parse(t)->ToEpoch(); };
+    const double now = static_cast<double>(epoch("2026-01-01T01:00:00"));
+    EXPECT_EQ(CountdownClock::MomentOfFold(ManagerGame::FoldRealTime(12, 31, 23, 0, 0), now),
+              epoch("2025-12-31T23:00:00"));
+    // 31 January and 1 February fold alike: a save of the 31st is not moved on to the 1st.
+    const double feb = static_cast<double>(epoch("2026-02-01T13:00:00"));
+    EXPECT_EQ(CountdownClock::MomentOfFold(ManagerGame::FoldRealTime(1, 31, 12, 0, 0), feb),
+              epoch("2026-01-31T12:00:00"));
+    // Older than 30 days: the latest past moment, whatever year it was.
+    EXPECT_EQ(CountdownClock::MomentOfFold(ManagerGame::FoldRealTime(6, 10, 8, 0, 0), feb),
+              epoch("2025-06-10T08:00:00"));
+    EXPECT_FALSE(CountdownClock::MomentOfFold(ManagerGame::FoldRealTime(2, 30, 0, 0, 0), now).has_value());
 }
 
 TEST_F(FieldTest, BackFromTheBackgroundCatchesUpEveryCountdown) {
