@@ -1,6 +1,7 @@
 #include "app/GameScene.h"
 
 #include "app/CameraSceneBuilder.h"
+#include "app/LandSceneBuilder.h"
 #include "app/ObjectsSceneBuilder.h"
 #include "app/ShopSceneBuilder.h"
 #include "app/ToolsSceneBuilder.h"
@@ -16,7 +17,6 @@
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
-#include "land/ManagerWild.h"
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
 #include "shop/ManagerShop.h"
@@ -185,7 +185,7 @@ void GameScene::Build(eng::Engine& engine, const SceneLayout& layout) {
     ObjectsSceneBuilder::Build(engine, layout);
     ToolsSceneBuilder::Build(engine, layout);
     ShopSceneBuilder::Build(engine, layout);
-    Manager<ManagerWild>(engine, "ManagerWild");
+    LandSceneBuilder::Build(engine, layout, *grid);
     BuildHud(engine, layout);
 }
 

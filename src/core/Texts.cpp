@@ -104,6 +104,12 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"save.already_open", {}},
         {"save.cannot_save_now", {}},
         {"save.not_fully_saved", {"count"}},
+        {"plot.title", {}},
+        {"plot.confirm", {}},
+        {"plot.buy_question", {}},
+        {"plot.expansion_locked", {"level"}},
+        {"plot.locked", {"level"}},
+        {"notice.switch_to_car_mode", {}},
     };
     return keys;
 }

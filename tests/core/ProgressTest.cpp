@@ -6,6 +6,8 @@
 #include "core/ManagerHouse.h"
 #include "core/SaveKeys.h"
 #include "engine/UIText.h"
+#include "land/ManagerWild.h"
+#include "platform/SaveStore.h"
 #include "support/FarmFixture.h"
 
 namespace farm {
@@ -62,8 +64,16 @@ TEST_F(ProgressTest, FromLevelTwentyEachTargetGrowsByAFifth) {
 // Beyond the catalogs' last unlock level nothing new opens, so the dialog shows its line.
 constexpr int kQuietLevel = 40;
 
+// Plots still locked open at the next level-up whatever their level, so a quiet level-up needs them bought.
+void BuyEveryPlot() {
+    for (int i = 0; i < ManagerWild::ins->PlotCount(); ++i)
+        ManagerWild::ins->GetEngine().Service<plat::SaveStore>()->SetInt(SaveKeys::StatusPlot(i),
+                                                                         ManagerWild::kBought);
+}
+
 TEST_F(ProgressTest, DialogShowsTheLineOnlyWhenNothingUnlocks) {
     store().SetInt(SaveKeys::Level(), kQuietLevel);
+    BuyEveryPlot();
     Restart();  // what earlier levels opened is unlocked quietly at the start
     exp().UnLockLevel();
     ASSERT_TRUE(exp().Decription->ActiveSelf());
@@ -94,6 +104,7 @@ TEST_F(ProgressTest, LevelUpListsWhatTheLevelUnlocks) {
 TEST_F(ProgressTest, VietnameseLineHasNoSpaceBeforeTheNumber) {
     device.SetVietnamese(true);
     store().SetInt(SaveKeys::Level(), kQuietLevel);
+    BuyEveryPlot();
     Restart();  // what earlier levels opened is unlocked quietly at the start
     exp().UnLockLevel();
     EXPECT_EQ(exp().DecriptionText->text,
