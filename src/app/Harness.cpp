@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "app/ButtonLookup.h"
@@ -20,6 +21,10 @@
 #include "engine/UIImage.h"
 #include "engine/UIRect.h"
 #include "engine/UIText.h"
+#include "land/Change.h"
+#include "land/ForsestTree.h"
+#include "land/ManagerWild.h"
+#include "land/Plot.h"
 #include "objects/Animal.h"
 #include "objects/Breed.h"
 #include "objects/Decorate.h"
@@ -343,9 +348,14 @@ json Harness::DumpSummary() {
         json d = {{"name", o.Name()}};
         if (o.Name() == "LevelUp" && ManagerEXP::ins)
             d["entries"] = ManagerEXP::ins->numberItemUnlock;
+        if (o.Name() == "Comfirm" && ManagerWild::ins && ManagerWild::ins->CoinBuyPlotText)
+            d["price"] = ManagerWild::ins->CoinBuyPlotText->text;
+        if (o.Name() == "Note" && ManagerWild::ins && ManagerWild::ins->InformationNoteText)
+            d["text"] = ManagerWild::ins->InformationNoteText->text;
         dialogs.push_back(d);
     }
     j["dialogs"] = dialogs;
+    DumpLand(j);
     j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
     json objects = json::array();
     auto placed = [&objects](const char* family, int kind, int serial, int status, const MoveMechanism& move,
@@ -436,6 +446,49 @@ json Harness::DumpSummary() {
                                                : json(nullptr);
     }
     return j;
+}
+
+void Harness::DumpLand(json& j) {
+    auto& engine = app_.Engine();
+    json plots = json::array();
+    json wild = json::array();
+    if (const ManagerWild* land = ManagerWild::ins.get()) {
+        std::map<int, const Plot*> covers;
+        for (const Plot* p : engine.FindAll<Plot>()) covers[p->idPlot] = p;
+        for (int i = 0; i < land->PlotCount(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const auto cover = covers.find(i);
+            const bool standing = cover != covers.end() && Visible(cover->second->Object());
+            plots.push_back({{"index", i},
+                             {"state", k < land->StatusPlot.size() ? land->StatusPlot[k] : 0},
+                             {"price", land->PurchasePlot[k]},
+                             {"unlockLevel", land->LevelUnlock[k]},
+                             {"cover", standing},
+                             {"blocks", standing && cover->second->foot && cover->second->foot->enabled},
+                             {"x", land->PlotCentre[k].x},
+                             {"y", land->PlotCentre[k].y}});
+        }
+        std::map<int, const ForsestTree*> trees;
+        for (const ForsestTree* t : engine.FindAll<ForsestTree>()) trees[t->idWild] = t;
+        for (std::size_t i = 0; i < land->WildPosition.size(); ++i) {
+            const int id = static_cast<int>(i);
+            const auto tree = trees.find(id);
+            wild.push_back({{"index", id},
+                            {"status", app_.Store().GetInt(SaveKeys::StatusWild(id))},
+                            {"shown", tree != trees.end() && Visible(tree->second->Object())},
+                            {"x", land->WildPosition[i].x},
+                            {"y", land->WildPosition[i].y}});
+        }
+    }
+    j["plots"] = plots;
+    j["wild"] = wild;
+    json scenery = json::array();
+    for (const Change* c : engine.FindAll<Change>()) {
+        const eng::Vec3 p = c->Object().Position();
+        scenery.push_back(
+            {{"index", static_cast<int>(scenery.size())}, {"variant", c->dem}, {"x", p.x}, {"y", p.y}});
+    }
+    j["scenery"] = scenery;
 }
 
 json Harness::DumpUi() {

@@ -39,6 +39,8 @@ class Harness {
 
     nlohmann::json DumpSummary();
     nlohmann::json DumpUi();
+    /// Plots, wild trees and scenery, added to the summary.
+    void DumpLand(nlohmann::json& j);
     nlohmann::json DumpStore(const std::string& prefix);
 
     GameApp& app_;
