@@ -90,6 +90,9 @@ void BuildPlots(eng::Engine& engine, const SceneLayout& land, const MapGrid& gri
         eng::SceneObject* o = engine.NewObject("Plot" + std::to_string(index), root);
         o->tag = "Plot";
         o->SetPosition({centre.x, centre.y, 0.f});
+        // The cover's presses rank with the ground it is, not with its sign: whatever stands over it (a
+        // wild tree's crown) takes the press.
+        AddSprite(*o, "", "Ground", tileOrder);
         // The covered land: overgrown tiles over the grass, one a cell, in a fixed scatter.
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {

@@ -141,6 +141,23 @@ TEST(LandPlay, FirstStartBuyAPlotAfterALevelUpClearAWildTreeAndCycleScenery) {
     EXPECT_EQ(d["scenery"][2]["variant"], 0);
 }
 
+TEST(LandPlay, AFieldCannotMoveOntoAStandingWildTreeUntilItIsCleared) {
+    TempDir dir;
+    // Wild tree 4 stands on the cell left of the field's; its crown reaches over plot 0's cover and takes
+    // the tap there. The mode button switches clearing mode on and off.
+    const std::string wildCell = "3.84 2.88";
+    auto r =
+        RunGame(dir.path(), "frames 2\ntap " + std::string(kField) + "\nframes 2\ntap " + kField +
+                                "\nwait 4\n" + MoveField(wildCell) + "button ButtonDelete\ntap " + kWild4 +
+                                "\nframes 2\nbutton ButtonDelete\n" + MoveField(wildCell) + "quit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_EQ(Field(r.dumps[0])["overlap"], true);
+    EXPECT_NEAR(Field(r.dumps[1])["x"].get<double>(), 4.48, 0.01);
+    EXPECT_EQ(Field(r.dumps[2])["overlap"], false);
+    EXPECT_NEAR(Field(r.dumps[3])["x"].get<double>(), 3.84, 0.01);
+}
+
 TEST(LandPlay, VietnameseTextsOfTheNotesAndTheRefusal) {
     TempDir dir;
     auto r = RunGame(dir.path(),
