@@ -74,6 +74,9 @@ void BuildPlots(eng::Engine& engine, const SceneLayout& land, const MapGrid& gri
     if (tiles.empty())
         cover.At("tiles").Fail("needs at least one sprite");
     const int tileOrder = cover.Int("tileOrder");
+    const std::string fenceRise = cover.At("fenceRise").NonEmptyString();
+    const std::string fenceFall = cover.At("fenceFall").NonEmptyString();
+    const int fenceOrder = cover.Int("fenceOrder");
     eng::SceneObject* root = engine.NewObject("Plots");
     int index = 0;
     for (const auto& p : land.Root().Array("plots")) {
@@ -102,6 +105,25 @@ void BuildPlots(eng::Engine& engine, const SceneLayout& land, const MapGrid& gri
                 const auto hash = static_cast<std::size_t>(c * 31 + r * 17);
                 AddSprite(*tile, tiles[hash % tiles.size()], "Ground", tileOrder + c + r);
             }
+        // A fence runs along every edge the plot shares with land outside it.
+        const auto inside = [&](int c, int r) { return c >= c0 && c <= c1 && r >= r0 && r <= r1; };
+        const auto onMap = [&](int c, int r) {
+            return c >= 0 && c < grid.columns && r >= 0 && r < grid.rows;
+        };
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    if (inside(c + dc, r + dr) || !onMap(c + dc, r + dr))
+                        continue;
+                    const eng::Vec2 at = MapPoint(grid, static_cast<float>(c) + 0.5f * static_cast<float>(dc),
+                                                  static_cast<float>(r) + 0.5f * static_cast<float>(dr));
+                    eng::SceneObject* fence = engine.NewObject("Fence", o);
+                    fence->SetPosition({at.x, at.y, 0.f});
+                    // Edges toward a column neighbour climb to the right on screen, toward a row neighbour
+                    // fall.
+                    AddSprite(*fence, dc != 0 ? fenceRise : fenceFall, "Default",
+                              BaseOrder(at.y) + fenceOrder);
+                }
         // Presses and the foot cover the whole block of cells.
         const float e = 0.5f;
         std::vector<eng::Vec2> outline;

@@ -20,13 +20,17 @@ void Plot::Update(float) {
         }
     }
     const ManagerWild* wild = ManagerWild::ins.get();
-    const bool buyable = wild && idPlot < wild->PlotCount() &&
-                         wild->StatusPlot.size() > static_cast<std::size_t>(idPlot) &&
-                         wild->StatusPlot[static_cast<std::size_t>(idPlot)] == ManagerWild::kBuyable;
+    const auto i = static_cast<std::size_t>(idPlot);
+    const int state = wild && i < wild->StatusPlot.size() ? wild->StatusPlot[i] : ManagerWild::kLocked;
+    if (state == shownState_)
+        return;
+    shownState_ = state;
+    const bool buyable = state == ManagerWild::kBuyable;
     if (sign)
         sign->sprite = buyable ? buyableSign : lockedSign;
     if (priceText)
-        priceText->text = buyable ? std::to_string(wild->PurchasePlot[static_cast<std::size_t>(idPlot)]) : "";
+        priceText->text =
+            buyable && i < wild->PurchasePlot.size() ? std::to_string(wild->PurchasePlot[i]) : "";
 }
 
 void Plot::OnPointerUp(const eng::PointerEvent& e) {

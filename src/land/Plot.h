@@ -32,6 +32,8 @@ class Plot : public eng::Component {
 
   private:
     bool checkedGround_ = false;
+    /// The state the sign shows, so it changes only with the state.
+    int shownState_ = -1;
 };
 
 }  // namespace farm
