@@ -58,5 +58,20 @@ TEST(LandSceneDataTest, BrokenPlotsWildTreesOrSceneryStopTheStartNamingTheEntry)
     }
 }
 
+// The camera may show every part of the map: the diamond's four tips lie inside the bound markers.
+TEST(LandSceneDataTest, CameraBoundsReachTheMapsTips) {
+    const SceneLayout layout = SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json");
+    const auto map = layout.At("map");
+    const float halfWidth =
+        static_cast<float>(map.Int("columns") + map.Int("rows")) * map.Float("cellWidth") * 0.25f;
+    const float halfHeight =
+        static_cast<float>(map.Int("columns") + map.Int("rows")) * map.Float("cellHeight") * 0.25f;
+    const eng::Vec2 centre = SceneLayout::Vec(map.At("center"));
+    EXPECT_LE(layout.Vec("cameraBounds", "left").x, centre.x - halfWidth);
+    EXPECT_GE(layout.Vec("cameraBounds", "right").x, centre.x + halfWidth);
+    EXPECT_GE(layout.Vec("cameraBounds", "top").y, centre.y + halfHeight);
+    EXPECT_LE(layout.Vec("cameraBounds", "bottom").y, centre.y - halfHeight);
+}
+
 }  // namespace
 }  // namespace farm::test
