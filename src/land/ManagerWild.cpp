@@ -44,9 +44,14 @@ void ManagerWild::InitData() {
     }
     for (int i = 0; i < PlotCount(); ++i) {
         const std::string key = SaveKeys::StatusPlot(i);
+        if (!store.HasKey(key)) {
+            // A plot the map gained in an update starts locked.
+            store.SetInt(key, kLocked);
+            continue;
+        }
         const int stored = store.GetInt(key);
-        if (stored < kLocked || stored > kBought || !store.HasKey(key)) {
-            // A damaged value (or a plot added by an update) never opens land that was not bought.
+        if (stored < kLocked || stored > kBought) {
+            // A damaged value never opens or removes land that was not bought.
             Log(*this, "saved " + key + " is " + std::to_string(stored) + "; read and stored as 0");
             store.SetInt(key, kLocked);
             continue;
