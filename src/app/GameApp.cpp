@@ -7,6 +7,7 @@
 #include "app/FarmTemplates.h"
 #include "app/GameScene.h"
 #include "app/Harness.h"
+#include "app/ShellScenes.h"
 #include "core/CatalogLoader.h"
 #include "core/SaveMigrations.h"
 #include "core/Services.h"
@@ -87,6 +88,7 @@ int GameApp::Start() {
     try {
         catalogs_ = std::make_unique<Catalogs>(CatalogLoader::LoadAll(assetsDir_ + "/data"));
         layout_ = std::make_unique<SceneLayout>(SceneLayout::Load(assetsDir_ + "/scenes/game.json"));
+        shellLayout_ = std::make_unique<SceneLayout>(ShellScenes::LoadLayout(*layout_));
         // Every skeleton is read now, so a broken one stops the start instead of a later scene build.
         skeletons_ = std::make_unique<eng::SkeletonLibrary>(assetsDir_ + "/skeletons");
         skeletons_->LoadAll();
@@ -154,14 +156,26 @@ int GameApp::Start() {
 
     FarmTemplates::RegisterAll(*engine_, *layout_);
     const SceneLayout* layout = layout_.get();
-    engine_->RegisterScene(GameScene::kName, [layout](eng::Engine& e) { GameScene::Build(e, *layout); });
-    if (!engine_->HasScene(options_.scene)) {
-        std::cerr << "Farmhold: no scene named '" << options_.scene << "'\n";
+    const SceneLayout* shell = shellLayout_.get();
+    engine_->RegisterScene(GameScene::kName, [layout, shell](eng::Engine& e) {
+        GameScene::Build(e, *layout);
+        ShellScenes::BuildFarmShell(e, *shell);
+    });
+    engine_->RegisterScene(ShellScenes::kLoading,
+                           [shell](eng::Engine& e) { ShellScenes::BuildLoading(e, *shell); });
+    engine_->RegisterScene(ShellScenes::kHome,
+                           [shell](eng::Engine& e) { ShellScenes::BuildHome(e, *shell); });
+    // Play starts like the phone game; a script (headless or in a window) starts on the farm it drives.
+    const std::string firstScene = !options_.scene.empty() ? options_.scene
+                                   : scripted              ? GameScene::kName
+                                                           : ShellScenes::kLoading;
+    if (!engine_->HasScene(firstScene)) {
+        std::cerr << "Farmhold: no scene named '" << firstScene << "'\n";
         return kUsage;
     }
     try {
         // Scene data is checked as the scene is built (lists longer than their catalogs, layout faults).
-        engine_->LoadSceneNow(options_.scene);
+        engine_->LoadSceneNow(firstScene);
     } catch (const DataError& e) {
         std::cerr << "Farmhold cannot start: " << e.what() << "\n";
         return kDataError;

@@ -86,6 +86,7 @@ class GameApp {
     std::unique_ptr<plat::InstanceLock> lock_;
     std::unique_ptr<Catalogs> catalogs_;
     std::unique_ptr<SceneLayout> layout_;
+    std::unique_ptr<SceneLayout> shellLayout_;
     std::unique_ptr<eng::SkeletonLibrary> skeletons_;
     std::unique_ptr<plat::DeviceServices> device_;
     plat::ScriptedDeviceServices* scripted_ = nullptr;

@@ -89,13 +89,16 @@ int Harness::Run(std::istream& in) {
         }
         if (app_.WindowClosed())
             break;
+        // The game quit itself (the exit sequence, which wrote the save): the script ends there.
+        if (app_.Engine().QuitRequested())
+            return GameApp::kOk;
     }
     app_.Store().Commit();
     return GameApp::kOk;
 }
 
 void Harness::Frames(int count) {
-    for (int i = 0; i < std::max(1, count); ++i) app_.Frame();
+    for (int i = 0; i < std::max(1, count) && !app_.Engine().QuitRequested(); ++i) app_.Frame();
 }
 
 void Harness::Seconds(double seconds) {

@@ -13,7 +13,7 @@ struct Options {
     std::string lang;                ///< "vi", "en" or empty for the system's
     int width = 1280;
     int height = 720;
-    std::string scene = "Game";
+    std::string scene;      ///< empty: Loading in a window, Game in a headless run
     std::string script;     ///< "-" reads standard input; empty plays normally
     std::string assetsDir;  ///< empty: the build's assets folder
 

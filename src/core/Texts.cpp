@@ -104,6 +104,12 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"save.already_open", {}},
         {"save.cannot_save_now", {}},
         {"save.not_fully_saved", {"count"}},
+        {"exit.confirm", {}},
+        {"exit.question", {}},
+        {"exit.yes", {}},
+        {"exit.no", {}},
+        {"exit.thank_you", {}},
+        {"home.play", {}},
     };
     return keys;
 }

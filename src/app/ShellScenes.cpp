@@ -1,0 +1,136 @@
+#include "app/ShellScenes.h"
+
+#include "app/UiFactory.h"
+#include "shell/AdmobManager.h"
+#include "shell/ExitGame.h"
+#include "shell/Game.h"
+#include "shell/Home.h"
+#include "shell/Loading.h"
+#include "shell/ManagerAudio.h"
+
+namespace farm {
+
+namespace {
+
+const eng::Color kCream{1.f, 0.97f, 0.88f, 1.f};
+const eng::Color kBrown{0.36f, 0.22f, 0.08f, 1.f};
+
+template <class T>
+eng::Ref<T> RefOf(T* component) {
+    return component ? component->RefTo(component) : eng::Ref<T>();
+}
+
+// The managers that outlive scenes: whichever scene opens first keeps them.
+void BuildLasting(eng::Engine& engine) {
+    engine.NewObject("ManagerAudio")->AddComponent<ManagerAudio>();
+    engine.NewObject("AdmobManager")->AddComponent<AdmobManager>();
+}
+
+eng::UIText* Caption(UiFactory& ui, eng::SceneObject* parent, const std::string& name, eng::Vec2 size,
+                     float fontSize, eng::Color color = kCream) {
+    auto* text = ui.Text(parent, name, "", fontSize, true, UiFactory::Centered(size), color);
+    text->wrap = true;
+    return text;
+}
+
+/// The exit dialog and the thank-you panel, each a modal canvas; the back key opens the dialog.
+void BuildExit(eng::Engine& engine, const SceneLayout& shell) {
+    UiFactory ui(engine);
+    const eng::Vec2 size = SceneLayout::Vec(shell.At("dialog"));
+    const eng::Vec2 button = SceneLayout::Vec(shell.At("button"));
+    auto* exit = engine.NewObject("ExitGame")->AddComponent<ExitGame>();
+
+    eng::SceneObject* dialog = ui.ModalCanvas("Exit", 40);
+    auto* panel = ui.Image(dialog, "ExitPanel", "dialog_panel", UiFactory::Centered(size));
+    exit->confirmText = RefOf(ui.Text(&panel->Object(), "confirmText", "", 40.f, true,
+                                      UiFactory::Centered({size.x, 60.f}, {0.f, -size.y * 0.32f}), kBrown));
+    exit->introductionText = RefOf(ui.Text(&panel->Object(), "introductionText", "", 30.f, true,
+                                           UiFactory::Centered({size.x - 60.f, 120.f}), kBrown));
+    exit->introductionText->wrap = true;
+    auto* yes =
+        ui.Button(&panel->Object(), "ButtonYes", "btn_green",
+                  UiFactory::Centered(button, {-button.x * 0.6f, size.y * 0.3f}), [ref = RefOf(exit)] {
+                      if (ref)
+                          ref->ButtonYes();
+                  });
+    exit->ButtonYesText = RefOf(Caption(ui, &yes->Object(), "ButtonYesText", button, 30.f));
+    auto* no = ui.Button(&panel->Object(), "ButtonNo", "btn_red",
+                         UiFactory::Centered(button, {button.x * 0.6f, size.y * 0.3f}), [ref = RefOf(exit)] {
+                             if (ref)
+                                 ref->ButtonNo();
+                         });
+    exit->ButtonNoText = RefOf(Caption(ui, &no->Object(), "ButtonNoText", button, 30.f));
+    exit->Exit = dialog->MakeRef();
+
+    eng::SceneObject* thanks = ui.ModalCanvas("ThankYou", 41);
+    auto* thanksPanel = ui.Image(thanks, "ThankYouPanel", "dialog_panel", UiFactory::Centered(size));
+    exit->ThankYouText = RefOf(
+        Caption(ui, &thanksPanel->Object(), "ThankYouText", size - eng::Vec2{60.f, 60.f}, 36.f, kBrown));
+    exit->ThankYou = thanks->MakeRef();
+}
+
+}  // namespace
+
+SceneLayout ShellScenes::LoadLayout(const SceneLayout& farmLayout) {
+    return SceneLayout::Load(farmLayout.Directory() + "/shell.json");
+}
+
+void ShellScenes::BuildLoading(eng::Engine& engine, const SceneLayout& shell) {
+    BuildLasting(engine);
+    UiFactory ui(engine);
+    eng::SceneObject* canvas = ui.Canvas("LoadingCanvas", 0);
+    ui.Stretch(canvas, "Background")->AddComponent<eng::UIImage>()->sprite = "panel_dim";
+    const eng::Vec2 bar = SceneLayout::Vec(shell.At("loadingBar"));
+    auto* back = ui.Image(canvas, "LoadingBar", "hud_bar_bg", UiFactory::Centered(bar, {0.f, 120.f}));
+    auto* fill = ui.Image(&back->Object(), "contentImage", "hud_bar_fill", UiFactory::Centered(bar));
+    fill->fillMethod = eng::FillMethod::Horizontal;
+    fill->fillAmount = 0.f;
+    auto* text = ui.Text(&back->Object(), "loadingText", "", 30.f, true, UiFactory::Centered(bar), kCream);
+    text->outlineColor = kBrown;
+    text->outlineWidth = 2.f;
+    auto* loading = engine.NewObject("Loading")->AddComponent<Loading>();
+    loading->loadingTime = shell.At("loadingTime").Float();
+    if (loading->loadingTime < 0.f)
+        shell.At("loadingTime").Fail("expected 0 or more seconds");
+    loading->loadingText = RefOf(text);
+    loading->contentImage = RefOf(fill);
+}
+
+void ShellScenes::BuildHome(eng::Engine& engine, const SceneLayout& shell) {
+    BuildLasting(engine);
+    UiFactory ui(engine);
+    const eng::Vec2 button = SceneLayout::Vec(shell.At("button"));
+    eng::SceneObject* canvas = ui.Canvas("HomeCanvas", 0);
+    ui.Stretch(canvas, "Background")->AddComponent<eng::UIImage>()->sprite = "panel_dim";
+    auto* home = engine.NewObject("Home")->AddComponent<Home>();
+    auto* play =
+        ui.Button(canvas, "ButtonPlay", "btn_green", UiFactory::Centered(button * 1.4f), [ref = RefOf(home)] {
+            if (ref)
+                ref->ButtonPlay();
+        });
+    home->playText = RefOf(Caption(ui, &play->Object(), "PlayText", button * 1.4f, 44.f));
+    auto* audio = ui.Button(canvas, "ButtonAudio", "btn_round",
+                            {{1.f, 1.f}, {1.f, 1.f}, {-24.f, -24.f}, {96.f, 96.f}}, [ref = RefOf(home)] {
+                                if (ref)
+                                    ref->ButtonAudio();
+                            });
+    home->ButtonAudioImage = RefOf(
+        ui.Image(&audio->Object(), "ButtonAudioImage", home->TurnOnAudio, UiFactory::Centered({60.f, 60.f})));
+    BuildExit(engine, shell);
+}
+
+void ShellScenes::BuildFarmShell(eng::Engine& engine, const SceneLayout& shell) {
+    UiFactory ui(engine);
+    auto* game = engine.NewObject("Game")->AddComponent<Game>();
+    eng::SceneObject* canvas = ui.Canvas("ShellHUD", 1);
+    auto* home = ui.Button(canvas, "ButtonHome", "btn_round",
+                           {{0.f, 0.f}, {0.f, 0.f}, {16.f, 112.f}, {84.f, 84.f}}, [ref = RefOf(game)] {
+                               if (ref)
+                                   ref->ButtonHome();
+                           });
+    ui.Image(&home->Object(), "HomeIcon", "icon_home", UiFactory::Centered({60.f, 60.f}))->raycastTarget =
+        false;
+    BuildExit(engine, shell);
+}
+
+}  // namespace farm

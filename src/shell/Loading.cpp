@@ -1,0 +1,37 @@
+#include "shell/Loading.h"
+
+#include <exception>
+#include <string>
+
+#include "core/Adverts.h"
+#include "engine/Engine.h"
+
+namespace farm {
+
+void Loading::Restore() {
+    StartRoutine(Count());
+}
+
+void Loading::Show() {
+    if (loadingText)
+        loadingText->text = std::to_string(percent_) + "%";
+    if (contentImage)
+        contentImage->fillAmount = static_cast<float>(percent_) / 100.f;
+}
+
+eng::Routine Loading::Count() {
+    for (percent_ = 1; percent_ <= 100; ++percent_) {
+        Show();
+        co_await eng::WaitSeconds{loadingTime / 100.0};
+    }
+    percent_ = 100;
+    // An advert that cannot be shown never holds up the start.
+    try {
+        if (Adverts::ins)
+            Adverts::ins->ShowInterstitial();
+    } catch (const std::exception&) {
+    }
+    GetEngine().LoadScene(kNextScene);
+}
+
+}  // namespace farm
