@@ -28,6 +28,7 @@
 #include "platform/AdService.h"
 #include "platform/SaveStore.h"
 #include "shell/AdmobManager.h"
+#include "shell/Loading.h"
 #include "shell/ManagerAudio.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
@@ -294,6 +295,8 @@ json Harness::DumpSummary() {
     auto& engine = app_.Engine();
     json j;
     j["scene"] = engine.SceneName();
+    const auto loading = engine.FindAll<Loading>();
+    j["loading"] = loading.empty() ? json(nullptr) : json(loading.front()->Percent());
     j["coins"] = store.GetInt(SaveKeys::Coin());
     j["experience"] = store.GetInt(SaveKeys::Experience());
     j["level"] = store.GetInt(SaveKeys::Level());

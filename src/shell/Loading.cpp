@@ -1,5 +1,6 @@
 #include "shell/Loading.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -20,9 +21,12 @@ void Loading::Show() {
 }
 
 eng::Routine Loading::Count() {
+    // Each step waits for its own moment from the start, so rounding to whole frames never adds up.
+    const double start = GetEngine().GetTime().time;
     for (percent_ = 1; percent_ <= 100; ++percent_) {
         Show();
-        co_await eng::WaitSeconds{loadingTime / 100.0};
+        const double due = start + loadingTime * percent_ / 100.0;
+        co_await eng::WaitSeconds{std::max(0.0, due - GetEngine().GetTime().time)};
     }
     percent_ = 100;
     // An advert that cannot be shown never holds up the start.
