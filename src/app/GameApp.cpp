@@ -126,7 +126,9 @@ int GameApp::Start() {
     store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
 
     ads_ = std::make_unique<plat::AdService>();
-    ads_->Initialize();
+    // A script answers every advert itself (`advert loaded`, `advert earn`, ...).
+    if (scripted)
+        ads_->SetMode(plat::AdService::Mode::Manual);
     purchases_ = std::make_unique<plat::PurchaseService>();
     if (!eng::AudioSystem::Open())
         device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");

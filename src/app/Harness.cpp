@@ -248,6 +248,21 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         if (ManagerTool::ins)
             ManagerTool::ins->RegisterExperienceCoin(coins, exp, {at.x, at.y, 0.f});
         Frames(1);
+    } else if (cmd == "advert") {
+        need(1);
+        auto& ads = app_.Ads();
+        if (words[1] == "loaded" || words[1] == "failed") {
+            ads.ResolveLoads(words[1] == "loaded");
+        } else if (words[1] == "earn") {
+            if (!ads.EarnShown())
+                throw ScriptError{"advert earn: no video is being shown"};
+        } else if (words[1] == "close") {
+            if (!ads.CloseShown())
+                throw ScriptError{"advert close: nothing is being shown"};
+        } else {
+            throw ScriptError{"advert expects loaded, failed, earn or close"};
+        }
+        Frames(1);
     } else if (cmd == "screenshot") {
         need(1);
         Frames(1);
@@ -340,7 +355,16 @@ json Harness::DumpSummary() {
     if (ManagerAudio::ins)
         for (Audio a : ManagerAudio::ins->TakePlayed()) sounds.push_back(AudioName(a));
     j["sounds"] = sounds;
-    j["adverts"] = AdmobManager::Instance ? AdmobManager::Instance->TakeRequests() : 0;
+    const plat::AdService& ads = app_.Ads();
+    j["adverts"] = {
+        {"requests", AdmobManager::Instance ? AdmobManager::Instance->TakeRequests() : 0},
+        {"interstitial", plat::AdService::StateName(ads.InterstitialState())},
+        {"video", plat::AdService::StateName(ads.RewardedState())},
+        {"totalWatchDay", store.HasKey(SaveKeys::TotalWatchDay())
+                              ? json(store.GetInt(SaveKeys::TotalWatchDay()))
+                              : json(nullptr)},
+        {"DateFull",
+         store.HasKey(SaveKeys::DateFull()) ? json(store.GetString(SaveKeys::DateFull())) : json(nullptr)}};
     json dialogs = json::array();
     for (auto* canvas : engine.FindAll<eng::Canvas>()) {
         const eng::SceneObject& o = canvas->Object();
