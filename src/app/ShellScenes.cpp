@@ -7,6 +7,7 @@
 #include "shell/Home.h"
 #include "shell/Loading.h"
 #include "shell/ManagerAudio.h"
+#include "tools/RewardVideoAd.h"
 
 namespace farm {
 
@@ -67,6 +68,77 @@ void BuildExit(eng::Engine& engine, const SceneLayout& shell) {
     exit->ThankYouText = RefOf(
         Caption(ui, &thanksPanel->Object(), "ThankYouText", size - eng::Vec2{60.f, 60.f}, 36.f, kBrown));
     exit->ThankYou = thanks->MakeRef();
+}
+
+template <class C>
+std::function<void()> Call(C* component, void (C::*handler)()) {
+    return [ref = RefOf(component), handler] {
+        if (ref)
+            (ref.get()->*handler)();
+    };
+}
+
+/// One dialog of the gift: a modal canvas with a title, a line and its buttons.
+struct GiftPanel {
+    eng::SceneObject* canvas;
+    eng::SceneObject* panel;
+    eng::UIText* title;
+    eng::UIText* line;
+};
+
+GiftPanel BuildGiftPanel(UiFactory& ui, const std::string& name, eng::Vec2 size) {
+    eng::SceneObject* canvas = ui.ModalCanvas(name, 42);
+    auto* panel = ui.Image(canvas, name + "Panel", "dialog_panel", UiFactory::Centered(size));
+    auto* title = ui.Text(&panel->Object(), name + "Title", "", 40.f, true,
+                          UiFactory::Centered({size.x, 60.f}, {0.f, -size.y * 0.32f}), kBrown);
+    auto* line = ui.Text(&panel->Object(), name + "Line", "", 28.f, true,
+                         UiFactory::Centered({size.x - 60.f, 120.f}), kBrown);
+    line->wrap = true;
+    return {canvas, &panel->Object(), title, line};
+}
+
+void BuildGift(eng::Engine& engine, const SceneLayout& shell, eng::SceneObject* hud) {
+    UiFactory ui(engine);
+    const eng::Vec2 size = SceneLayout::Vec(shell.At("dialog"));
+    const eng::Vec2 button = SceneLayout::Vec(shell.At("button"));
+    const eng::Vec2 left{-button.x * 0.6f, size.y * 0.3f};
+    const eng::Vec2 middle{0.f, size.y * 0.3f};
+    auto* gift = engine.NewObject("RewardVideoAd")->AddComponent<RewardVideoAd>();
+    auto* open =
+        ui.Button(hud, "ButtonVideo", "btn_round", {{0.f, 0.f}, {0.f, 0.f}, {16.f, 204.f}, {84.f, 84.f}},
+                  Call(gift, &RewardVideoAd::ButtonVideo));
+    ui.Image(&open->Object(), "VideoIcon", "hud_coin", UiFactory::Centered({56.f, 56.f}))->raycastTarget =
+        false;
+
+    GiftPanel question = BuildGiftPanel(ui, "Question", size);
+    gift->Question = question.canvas->MakeRef();
+    gift->QuestionRewardText = RefOf(question.title);
+    gift->QuestionDescribeText = RefOf(question.line);
+    auto* yes = ui.Button(question.panel, "ButtonAgree", "btn_green", UiFactory::Centered(button, left),
+                          Call(gift, &RewardVideoAd::ButtonAgree));
+    gift->ButtonYesText = RefOf(Caption(ui, &yes->Object(), "ButtonYesText", button, 30.f));
+    auto* back =
+        ui.Button(question.panel, "ButtonBack", "btn_red", UiFactory::Centered(button, {-left.x, left.y}),
+                  Call(gift, &RewardVideoAd::ButtonBack));
+    gift->ButtonBackText = RefOf(Caption(ui, &back->Object(), "ButtonBackText", button, 30.f));
+
+    GiftPanel congratulate = BuildGiftPanel(ui, "Congretulate", size);
+    gift->Congretulate = congratulate.canvas->MakeRef();
+    gift->CongretulateTitleText = RefOf(congratulate.title);
+    gift->CongretulateDescribeText = RefOf(congratulate.line);
+    gift->GiftCoinText = RefOf(ui.Text(congratulate.panel, "GiftCoinText", "", 40.f, true,
+                                       UiFactory::Centered({size.x, 60.f}, {0.f, 60.f}), kBrown));
+    auto* confirm = ui.Button(congratulate.panel, "ButtonConfirm", "btn_green",
+                              UiFactory::Centered(button, middle), Call(gift, &RewardVideoAd::ButtonConfirm));
+    gift->ButtonConfirmText = RefOf(Caption(ui, &confirm->Object(), "ButtonConfirmText", button, 30.f));
+
+    GiftPanel fail = BuildGiftPanel(ui, "Fail", size);
+    gift->Fail = fail.canvas->MakeRef();
+    gift->FailText = RefOf(fail.title);
+    gift->FailDecribeText = RefOf(fail.line);
+    auto* failed = ui.Button(fail.panel, "ButtonFail", "btn_green", UiFactory::Centered(button, middle),
+                             Call(gift, &RewardVideoAd::ButtonFail));
+    gift->ButtonFailText = RefOf(Caption(ui, &failed->Object(), "ButtonFailText", button, 30.f));
 }
 
 }  // namespace
@@ -130,6 +202,7 @@ void ShellScenes::BuildFarmShell(eng::Engine& engine, const SceneLayout& shell) 
                            });
     ui.Image(&home->Object(), "HomeIcon", "icon_home", UiFactory::Centered({60.f, 60.f}))->raycastTarget =
         false;
+    BuildGift(engine, shell, canvas);
     BuildExit(engine, shell);
 }
 

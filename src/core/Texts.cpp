@@ -110,6 +110,16 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"exit.no", {}},
         {"exit.thank_you", {}},
         {"home.play", {}},
+        {"gift.question_title", {}},
+        {"gift.question", {}},
+        {"gift.congratulate_title", {}},
+        {"gift.congratulate", {}},
+        {"gift.confirm", {}},
+        {"gift.fail_title", {}},
+        {"gift.fail", {}},
+        {"gift.no_internet", {}},
+        {"gift.unstable", {}},
+        {"gift.none_left", {}},
     };
     return keys;
 }

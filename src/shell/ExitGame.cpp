@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Adverts.h"
+#include "core/CameraLock.h"
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -40,8 +41,15 @@ void ExitGame::Update(float) {
 
 void ExitGame::ShowDialog(bool open) {
     checkPresent = open;
-    if (Exit)
-        Exit->SetActive(open);
+    if (!Exit)
+        return;
+    Exit->SetActive(open);
+    if (!CameraLock::current)
+        return;
+    if (open)
+        CameraLock::current->lockCam(*Exit, "exit");
+    else
+        CameraLock::current->unlockCam(*Exit);
 }
 
 void ExitGame::ButtonExitGame() {
