@@ -130,6 +130,11 @@ int GameApp::Start() {
     if (scripted)
         ads_->SetMode(plat::AdService::Mode::Manual);
     purchases_ = std::make_unique<plat::PurchaseService>();
+    // Kept beside the save, where a phone's store keeps the purchases the game has not acknowledged.
+    purchases_->SetStateFile((options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir) +
+                             "/purchases.txt");
+    purchases_->SetManual(scripted);
+    device_->Log(plat::PurchaseService::kDescription);
     if (!eng::AudioSystem::Open())
         device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();

@@ -43,6 +43,7 @@ class GameApp {
     plat::SaveStore& Store() { return *store_; }
     plat::DeviceServices& Device() { return *device_; }
     plat::AdService& Ads() { return *ads_; }
+    plat::PurchaseService& Purchases() { return *purchases_; }
     /// One fixed frame of game time: the device clock advances with it; a window also draws.
     void Frame();
     bool Screenshot(const std::string& path);

@@ -26,10 +26,12 @@
 #include "objects/Field.h"
 #include "objects/Tree.h"
 #include "platform/AdService.h"
+#include "platform/PurchaseService.h"
 #include "platform/SaveStore.h"
 #include "shell/AdmobManager.h"
 #include "shell/Loading.h"
 #include "shell/ManagerAudio.h"
+#include "shop/IAPManager.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
@@ -263,6 +265,20 @@ bool Harness::Execute(const std::vector<std::string>& words) {
             throw ScriptError{"advert expects loaded, failed, earn or close"};
         }
         Frames(1);
+    } else if (cmd == "purchase") {
+        auto& purchases = app_.Purchases();
+        if (argc >= 2 && argc <= 3 && words[1] == "complete") {
+            std::string product = argc == 3 ? words[3] : purchases.LastProduct();
+            if (product.empty() && IAPManager::Instance)
+                product = IAPManager::Instance->FirstProduct();
+            purchases.Complete(words[2], product);
+        } else if (argc == 1 && words[1] == "cancel") {
+            if (!purchases.Cancel())
+                throw ScriptError{"purchase cancel: no checkout is open"};
+        } else {
+            throw ScriptError{"purchase takes complete TRANSACTION [PRODUCT] or cancel"};
+        }
+        Frames(1);
     } else if (cmd == "screenshot") {
         need(1);
         Frames(1);
@@ -376,6 +392,12 @@ json Harness::DumpSummary() {
         dialogs.push_back(d);
     }
     j["dialogs"] = dialogs;
+    json unacknowledged = json::array();
+    for (const auto& p : app_.Purchases().Unacknowledged())
+        unacknowledged.push_back({{"transaction", p.transactionId}, {"product", p.productId}});
+    j["purchases"] = {
+        {"unacknowledged", unacknowledged},
+        {"credited", IAPManager::Instance ? json(IAPManager::Instance->Credited()) : json(nullptr)}};
     j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
     json objects = json::array();
     auto placed = [&objects](const char* family, int kind, int serial, int status, const MoveMechanism& move,

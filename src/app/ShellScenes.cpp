@@ -1,12 +1,16 @@
 #include "app/ShellScenes.h"
 
 #include "app/UiFactory.h"
+#include "core/Services.h"
 #include "shell/AdmobManager.h"
 #include "shell/ExitGame.h"
 #include "shell/Game.h"
 #include "shell/Home.h"
 #include "shell/Loading.h"
 #include "shell/ManagerAudio.h"
+#include "shop/IAPManager.h"
+#include "shop/ItemPurchase.h"
+#include "shop/ManagerShop.h"
 #include "tools/RewardVideoAd.h"
 
 namespace farm {
@@ -25,6 +29,13 @@ eng::Ref<T> RefOf(T* component) {
 void BuildLasting(eng::Engine& engine) {
     engine.NewObject("ManagerAudio")->AddComponent<ManagerAudio>();
     engine.NewObject("AdmobManager")->AddComponent<AdmobManager>();
+}
+
+void SetAdvertInterval(eng::Engine& engine, const SceneLayout& shell) {
+    const int seconds = shell.At("advertInterval").Int();
+    if (seconds < 0)
+        shell.At("advertInterval").Fail("expected 0 or more seconds");
+    for (auto* ads : engine.FindAll<AdmobManager>()) ads->DeltaTimeFull = seconds;
 }
 
 eng::UIText* Caption(UiFactory& ui, eng::SceneObject* parent, const std::string& name, eng::Vec2 size,
@@ -141,6 +152,51 @@ void BuildGift(eng::Engine& engine, const SceneLayout& shell, eng::SceneObject* 
     gift->ButtonFailText = RefOf(Caption(ui, &failed->Object(), "ButtonFailText", button, 30.f));
 }
 
+/// The coin-pack panel: one entry per pack of the scene data, each with its buy and video buttons.
+void BuildCoinPacks(eng::Engine& engine, const SceneLayout& shell) {
+    UiFactory ui(engine);
+    auto* iap = engine.NewObject("IAPManager")->AddComponent<IAPManager>();
+    const auto packs = shell.Root().Array("coinPacks");
+    const eng::Vec2 entry = SceneLayout::Vec(shell.At("coinPack"));
+    const eng::Vec2 button = SceneLayout::Vec(shell.At("button")) * 0.8f;
+    const float gap = 24.f;
+    const eng::Vec2 size(static_cast<float>(packs.size()) * (entry.x + gap) + gap, entry.y + 160.f);
+    eng::SceneObject* canvas = ui.ModalCanvas("CoinPacks", 17);
+    auto* panel = ui.Image(canvas, "CoinPacksPanel", "dialog_panel", UiFactory::Centered(size));
+    iap->titleText =
+        RefOf(ui.Text(&panel->Object(), "CoinPacksTitle", "", 36.f, true,
+                      UiFactory::Centered({size.x, 60.f}, {0.f, -size.y * 0.5f + 50.f}), kBrown));
+    ui.Button(&panel->Object(), "CloseIAP", "btn_close",
+              {{1.f, 0.f}, {0.5f, 0.5f}, {-30.f, 30.f}, {72.f, 72.f}}, [] {
+                  if (ManagerShop::ins)
+                      ManagerShop::ins->CloseIAP();
+              });
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        const std::string arg = "#" + std::to_string(i);
+        const float x = -size.x * 0.5f + gap + entry.x * 0.5f + (entry.x + gap) * static_cast<float>(i);
+        auto* box =
+            ui.Image(&panel->Object(), "Pack" + arg, "panel_dim", UiFactory::Centered(entry, {x, 30.f}));
+        auto* item = box->Object().AddComponent<ItemPurchase>();
+        item->GoldValue = packs[i].At("gold").Int();
+        if (item->GoldValue <= 0)
+            packs[i].At("gold").Fail("expected a positive number of coins");
+        item->productId = packs[i].At("product").NonEmptyString();
+        ui.Image(&box->Object(), "PackCoin", "hud_coin", UiFactory::Centered({64.f, 64.f}, {0.f, -90.f}));
+        item->txGold = RefOf(ui.Text(&box->Object(), "txGold", "", 34.f, true,
+                                     UiFactory::Centered({entry.x, 48.f}, {0.f, -30.f}), kCream));
+        auto* buy = ui.Button(&box->Object(), "ButtonBuyPack" + arg, "btn_green",
+                              UiFactory::Centered(button, {0.f, 40.f}), Call(item, &ItemPurchase::ButtonBuy));
+        item->buyText = RefOf(Caption(ui, &buy->Object(), "BuyText", button, 26.f));
+        auto* video = ui.Button(&box->Object(), "ButtonWatchVideo" + arg, "btn_yellow",
+                                UiFactory::Centered(button, {0.f, 40.f + button.y + 8.f}),
+                                Call(item, &ItemPurchase::WatchVideo));
+        item->videoText = RefOf(Caption(ui, &video->Object(), "VideoText", button, 26.f));
+        iap->packs.push_back(RefOf(item));
+    }
+    canvas->SetActive(false);
+    for (auto* shop : engine.FindAll<ManagerShop>()) shop->IAP = canvas->MakeRef();
+}
+
 }  // namespace
 
 SceneLayout ShellScenes::LoadLayout(const SceneLayout& farmLayout) {
@@ -149,6 +205,7 @@ SceneLayout ShellScenes::LoadLayout(const SceneLayout& farmLayout) {
 
 void ShellScenes::BuildLoading(eng::Engine& engine, const SceneLayout& shell) {
     BuildLasting(engine);
+    SetAdvertInterval(engine, shell);
     UiFactory ui(engine);
     eng::SceneObject* canvas = ui.Canvas("LoadingCanvas", 0);
     ui.Stretch(canvas, "Background")->AddComponent<eng::UIImage>()->sprite = "panel_dim";
@@ -170,6 +227,7 @@ void ShellScenes::BuildLoading(eng::Engine& engine, const SceneLayout& shell) {
 
 void ShellScenes::BuildHome(eng::Engine& engine, const SceneLayout& shell) {
     BuildLasting(engine);
+    SetAdvertInterval(engine, shell);
     UiFactory ui(engine);
     const eng::Vec2 button = SceneLayout::Vec(shell.At("button"));
     eng::SceneObject* canvas = ui.Canvas("HomeCanvas", 0);
@@ -203,6 +261,8 @@ void ShellScenes::BuildFarmShell(eng::Engine& engine, const SceneLayout& shell) 
     ui.Image(&home->Object(), "HomeIcon", "icon_home", UiFactory::Centered({60.f, 60.f}))->raycastTarget =
         false;
     BuildGift(engine, shell, canvas);
+    BuildCoinPacks(engine, shell);
+    SetAdvertInterval(engine, shell);
     BuildExit(engine, shell);
 }
 

@@ -22,6 +22,8 @@ class SaveKeys {
     static std::string WatchDayDate() { return "WatchDayDate"; }
     /// 1 while a watched gift video's coins wait for the player's confirmation.
     static std::string GiftEarned() { return "GiftEarned"; }
+    /// The coin-pack transaction ids already credited, separated by spaces.
+    static std::string PurchasesCredited() { return "PurchasesCredited"; }
 
     // Lists with one index.
     static std::string NumberFoodNow(int i) { return Join("NumberFoodNow", i); }

@@ -120,6 +120,9 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"gift.no_internet", {}},
         {"gift.unstable", {}},
         {"gift.none_left", {}},
+        {"coin_packs.title", {}},
+        {"coin_packs.buy", {}},
+        {"coin_packs.video", {}},
     };
     return keys;
 }
