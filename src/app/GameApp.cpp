@@ -126,14 +126,13 @@ int GameApp::Start() {
     store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
 
     ads_ = std::make_unique<plat::AdService>();
-    // A script answers every advert itself (`advert loaded`, `advert earn`, ...).
-    if (scripted)
-        ads_->SetMode(plat::AdService::Mode::Manual);
+    // Adverts and checkouts wait for an answer: a script's (`advert loaded`, ...) or the sample panels'.
+    ads_->SetMode(plat::AdService::Mode::Manual);
     purchases_ = std::make_unique<plat::PurchaseService>();
     // Kept beside the save, where a phone's store keeps the purchases the game has not acknowledged.
     purchases_->SetStateFile((options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir) +
                              "/purchases.txt");
-    purchases_->SetManual(scripted);
+    purchases_->SetManual(true);
     device_->Log(plat::PurchaseService::kDescription);
     if (!eng::AudioSystem::Open())
         device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
@@ -164,14 +163,27 @@ int GameApp::Start() {
     FarmTemplates::RegisterAll(*engine_, *layout_);
     const SceneLayout* layout = layout_.get();
     const SceneLayout* shell = shellLayout_.get();
-    engine_->RegisterScene(GameScene::kName, [layout, shell](eng::Engine& e) {
+    // In play the stand-ins show their labelled samples; a script answers them itself unless it asks for
+    // the samples with `--adverts sample`.
+    const bool standIns = !scripted || options_.sampleAdverts;
+    const bool sampleAdverts = options_.sampleAdverts;
+    auto withStandIns = [shell, standIns, sampleAdverts](eng::Engine& e) {
+        if (standIns)
+            ShellScenes::BuildStandIns(e, *shell, sampleAdverts);
+    };
+    engine_->RegisterScene(GameScene::kName, [layout, shell, withStandIns](eng::Engine& e) {
         GameScene::Build(e, *layout);
         ShellScenes::BuildFarmShell(e, *shell);
+        withStandIns(e);
     });
-    engine_->RegisterScene(ShellScenes::kLoading,
-                           [shell](eng::Engine& e) { ShellScenes::BuildLoading(e, *shell); });
-    engine_->RegisterScene(ShellScenes::kHome,
-                           [shell](eng::Engine& e) { ShellScenes::BuildHome(e, *shell); });
+    engine_->RegisterScene(ShellScenes::kLoading, [shell, withStandIns](eng::Engine& e) {
+        ShellScenes::BuildLoading(e, *shell);
+        withStandIns(e);
+    });
+    engine_->RegisterScene(ShellScenes::kHome, [shell, withStandIns](eng::Engine& e) {
+        ShellScenes::BuildHome(e, *shell);
+        withStandIns(e);
+    });
     // Play starts like the phone game; a script (headless or in a window) starts on the farm it drives.
     const std::string firstScene = !options_.scene.empty() ? options_.scene
                                    : scripted              ? GameScene::kName

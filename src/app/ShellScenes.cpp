@@ -1,5 +1,8 @@
 #include "app/ShellScenes.h"
 
+#include <tuple>
+
+#include "app/SampleStandIns.h"
 #include "app/UiFactory.h"
 #include "core/Services.h"
 #include "shell/AdmobManager.h"
@@ -264,6 +267,57 @@ void ShellScenes::BuildFarmShell(eng::Engine& engine, const SceneLayout& shell) 
     BuildCoinPacks(engine, shell);
     SetAdvertInterval(engine, shell);
     BuildExit(engine, shell);
+}
+
+void ShellScenes::BuildStandIns(eng::Engine& engine, const SceneLayout& shell, bool sampleAdverts) {
+    if (SampleStandIns::ins)
+        return;
+    UiFactory ui(engine);
+    const eng::Vec2 size = SceneLayout::Vec(shell.At("dialog"));
+    const eng::Vec2 button = SceneLayout::Vec(shell.At("button"));
+    eng::SceneObject* root = engine.NewObject("SampleStandIns");
+    auto* samples = root->AddComponent<SampleStandIns>();
+    samples->sampleAdverts = sampleAdverts;
+    auto panel = [&](const std::string& name) {
+        eng::SceneObject* canvas = ui.ModalCanvas(name, 60);
+        canvas->persistent = true;
+        canvas->SetActive(false);
+        auto* box = ui.Image(canvas, name + "Panel", "dialog_panel", UiFactory::Centered(size));
+        auto* text = ui.Text(&box->Object(), name + "Text", "", 30.f, true,
+                             UiFactory::Centered(size - eng::Vec2{60.f, 160.f}, {0.f, -40.f}), kBrown);
+        text->wrap = true;
+        return std::tuple{canvas, &box->Object(), text};
+    };
+    auto captioned = [&](eng::SceneObject* parent, const std::string& name, const char* sprite,
+                         eng::Vec2 offset, std::function<void()> onClick) {
+        auto* b = ui.Button(parent, name, sprite, UiFactory::Centered(button, offset), std::move(onClick));
+        return Caption(ui, &b->Object(), name + "Text", button, 28.f);
+    };
+    const eng::Vec2 middle{0.f, size.y * 0.3f};
+    const eng::Vec2 left{-button.x * 0.6f, size.y * 0.3f};
+
+    auto [advert, advertBox, advertText] = panel("SampleAdvert");
+    advertText->text = Text(*samples, "sample.advert");
+    auto* close = captioned(advertBox, "CloseSampleAdvert", "btn_green", middle,
+                            Call(samples, &SampleStandIns::CloseAdvert));
+    close->text = Text(*samples, "sample.close");
+    samples->advertPanel = advert->MakeRef();
+    samples->advertClose = close->Object().Parent()->MakeRef();
+
+    auto [video, videoBox, videoText] = panel("SampleVideo");
+    captioned(videoBox, "CloseSampleVideo", "btn_red", middle, Call(samples, &SampleStandIns::CloseVideo))
+        ->text = Text(*samples, "sample.close");
+    samples->videoPanel = video->MakeRef();
+    samples->videoText = RefOf(videoText);
+
+    auto [checkout, checkoutBox, checkoutText] = panel("SampleCheckout");
+    captioned(checkoutBox, "ButtonSampleBuy", "btn_green", left, Call(samples, &SampleStandIns::Buy))->text =
+        Text(*samples, "sample.buy");
+    captioned(checkoutBox, "ButtonSampleCancel", "btn_red", {-left.x, left.y},
+              Call(samples, &SampleStandIns::Cancel))
+        ->text = Text(*samples, "sample.cancel");
+    samples->checkoutPanel = checkout->MakeRef();
+    samples->checkoutText = RefOf(checkoutText);
 }
 
 }  // namespace farm

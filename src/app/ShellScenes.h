@@ -17,6 +17,8 @@ class ShellScenes {
     static void BuildHome(eng::Engine& engine, const SceneLayout& shell);
     /// Adds the home button, the start sound and the exit dialog to the farm scene.
     static void BuildFarmShell(eng::Engine& engine, const SceneLayout& shell);
+    /// The labelled sample panels of the local advert and purchase stand-ins, once for the whole run.
+    static void BuildStandIns(eng::Engine& engine, const SceneLayout& shell, bool sampleAdverts);
 };
 
 }  // namespace farm

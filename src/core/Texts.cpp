@@ -123,6 +123,13 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"coin_packs.title", {}},
         {"coin_packs.buy", {}},
         {"coin_packs.video", {}},
+        {"sample.advert", {}},
+        {"sample.video", {"seconds"}},
+        {"sample.video_done", {}},
+        {"sample.checkout", {"product"}},
+        {"sample.buy", {}},
+        {"sample.cancel", {}},
+        {"sample.close", {}},
     };
     return keys;
 }

@@ -56,13 +56,22 @@ void AdService::SetRewardAmount(int amount) {
 }
 
 void AdService::ResolveLoads(bool loaded, const std::string& message) {
-    for (Kind kind : {Kind::Interstitial, Kind::Rewarded}) {
-        Slot& slot = SlotOf(kind);
-        if (!slot.loading)
-            continue;
-        slot.loading = false;
-        Queue(1, kind, loaded ? Event::Loaded : Event::FailedToLoad, slot.generation, loaded ? "" : message);
-    }
+    Resolve(Kind::Interstitial, loaded, message);
+    Resolve(Kind::Rewarded, loaded, message);
+}
+void AdService::ResolveInterstitial(bool loaded, const std::string& message) {
+    Resolve(Kind::Interstitial, loaded, message);
+}
+void AdService::ResolveRewarded(bool loaded, const std::string& message) {
+    Resolve(Kind::Rewarded, loaded, message);
+}
+
+void AdService::Resolve(Kind kind, bool loaded, const std::string& message) {
+    Slot& slot = SlotOf(kind);
+    if (!slot.loading)
+        return;
+    slot.loading = false;
+    Queue(1, kind, loaded ? Event::Loaded : Event::FailedToLoad, slot.generation, loaded ? "" : message);
 }
 
 bool AdService::EarnShown() {

@@ -61,6 +61,9 @@ class AdService {
 
     /// Manual mode: every load under way succeeds (or fails with `message`) on the next `Update()`.
     void ResolveLoads(bool loaded, const std::string& message = kNoFillMessage);
+    /// Manual mode: the same for one kind only.
+    void ResolveInterstitial(bool loaded, const std::string& message = kNoFillMessage);
+    void ResolveRewarded(bool loaded, const std::string& message = kNoFillMessage);
     /// Manual mode: the rewarded video being shown reports its reward on the next `Update()`.
     /// Returns false when no video is being shown.
     bool EarnShown();
@@ -106,6 +109,7 @@ class AdService {
         std::uint64_t generation = 0;
     };
     State StateOf(const Slot& slot) const;
+    void Resolve(Kind kind, bool loaded, const std::string& message);
 
     void Request(Kind kind);
     void Show(Kind kind);

@@ -17,12 +17,18 @@ void PurchaseService::Buy(const std::string& productId) {
     // The outcome is fixed now: a store decides when the purchase is made, not when it is reported.
     std::string transaction;
     if (!failing_) {
-        transaction = "local-" + std::to_string(nextTransaction_++);
+        transaction = FreshTransactionId();
         unacknowledged_.push_back({transaction, productId});
         Save();
     }
     pending_.push_back(
         {updates_ + 1, productId, failing_, failing_ ? failReason_ : std::string(), transaction});
+}
+
+std::string PurchaseService::FreshTransactionId() {
+    std::string id = "local-" + std::to_string(nextTransaction_++);
+    Save();
+    return id;
 }
 
 void PurchaseService::Complete(const std::string& transactionId, const std::string& productId) {

@@ -42,6 +42,10 @@ class PurchaseService {
     void Complete(const std::string& transactionId, const std::string& productId);
     /// Closes an open checkout without a purchase; false when none is open.
     bool Cancel();
+    /// Whether a manual checkout waits for `Complete` or `Cancel`.
+    bool CheckoutOpen() const { return checkoutOpen_; }
+    /// A transaction id never given before by this service (its counter is kept in the state file).
+    std::string FreshTransactionId();
     /// The product of the last `Buy`, or empty.
     const std::string& LastProduct() const { return lastProduct_; }
 

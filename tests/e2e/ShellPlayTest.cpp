@@ -123,5 +123,37 @@ TEST(ShellPlay, APackVideoPaysThroughAFlightWithoutTheGiftFailure) {
     EXPECT_EQ(r.dumps[1]["coins"], 700);
 }
 
+// The labelled samples of play: an advert closable only after 2 s, a 5 s video, a checkout that charges
+// nothing.
+TEST(ShellPlay, TheSamplePanelsStandInForAdvertsVideosAndTheCheckout) {
+    TempDir dir;
+    auto r = RunGame(dir.path(),
+                     "frames 3\nreward 0 30 0 0\nwait 4\ndump dialogs\nbutton CloseSampleAdvert\nquit\n",
+                     {"--adverts", "sample"});
+    // Closing the advert before its 2 s fails the line: the run stops there.
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(Dialogs(r.dumps[0]), (std::vector<std::string>{"LevelUp", "SampleAdvert"}));
+
+    TempDir again;
+    r = RunGame(
+        again.path(),
+        "frames 3\nreward 0 30 0 0\nwait 6.1\nbutton CloseSampleAdvert\nbutton ButtonConfirm\n"
+        "button ButtonVideo\nbutton ButtonAgree\nwait 5.2\nbutton CloseSampleVideo\nframes 3\ndump dialogs\n"
+        "button Congretulate/ButtonConfirm\nbutton ButtonVideo\nbutton ButtonAgree\nwait 1\n"
+        "button CloseSampleVideo\nframes 3\ndump dialogs\nbutton ButtonFail\nbutton ButtonOpenIAP\n"
+        "button ButtonBuyPack 0\nframes 2\ndump dialogs\nbutton ButtonSampleBuy\nframes 3\nwait "
+        "4\ndump\nquit\n",
+        {"--adverts", "sample"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_EQ(Dialogs(r.dumps[0]), std::vector<std::string>{"Congretulate"});
+    EXPECT_EQ(Dialogs(r.dumps[1]), std::vector<std::string>{"Fail"});
+    EXPECT_EQ(Dialogs(r.dumps[2]), (std::vector<std::string>{"CoinPacks", "SampleCheckout"}));
+    EXPECT_EQ(r.dumps[3]["coins"], 900);
+    EXPECT_EQ(r.dumps[3]["purchases"]["credited"], json::array({"local-1"}));
+    EXPECT_EQ(r.dumps[3]["adverts"]["totalWatchDay"], 1);
+}
+
 }  // namespace
 }  // namespace farm
