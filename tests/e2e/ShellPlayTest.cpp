@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/GameRun.h"
@@ -153,6 +156,24 @@ TEST(ShellPlay, TheSamplePanelsStandInForAdvertsVideosAndTheCheckout) {
     EXPECT_EQ(r.dumps[3]["coins"], 900);
     EXPECT_EQ(r.dumps[3]["purchases"]["credited"], json::array({"local-1"}));
     EXPECT_EQ(r.dumps[3]["adverts"]["totalWatchDay"], 1);
+}
+
+// The same start in a real window, under Xvfb.
+TEST(ShellPlay, AWindowGoesFromLoadingToHomeToTheFarm) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    std::ofstream(dir.path() + "/script.txt")
+        << "wait 3.2\ndump scene\nbutton ButtonPlay\nframes 2\ndump scene\nquit\n";
+    // The GL driver keeps allocations to process exit, which the leak checker would report.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER= xvfb-run -a '" +
+                            std::string(FH_FARMHOLD_EXE) + "' --scene Loading --data-dir '" + dir.path() +
+                            "' --script '" + dir.path() + "/script.txt' >'" + dir.path() + "/out.txt' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream out(dir.path() + "/out.txt");
+    const std::string all((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("{\"scene\":\"Home\"}"), std::string::npos) << all;
+    EXPECT_NE(all.find("{\"scene\":\"Game\"}"), std::string::npos) << all;
 }
 
 }  // namespace
