@@ -49,7 +49,7 @@ eng::UIText* Caption(UiFactory& ui, eng::SceneObject* parent, const std::string&
 }
 
 /// The exit dialog and the thank-you panel, each a modal canvas; the back key opens the dialog.
-void BuildExit(eng::Engine& engine, const SceneLayout& shell) {
+ExitGame* BuildExit(eng::Engine& engine, const SceneLayout& shell) {
     UiFactory ui(engine);
     const eng::Vec2 size = SceneLayout::Vec(shell.At("dialog"));
     const eng::Vec2 button = SceneLayout::Vec(shell.At("button"));
@@ -82,6 +82,7 @@ void BuildExit(eng::Engine& engine, const SceneLayout& shell) {
     exit->ThankYouText = RefOf(
         Caption(ui, &thanksPanel->Object(), "ThankYouText", size - eng::Vec2{60.f, 60.f}, 36.f, kBrown));
     exit->ThankYou = thanks->MakeRef();
+    return exit;
 }
 
 template <class C>
@@ -249,7 +250,12 @@ void ShellScenes::BuildHome(eng::Engine& engine, const SceneLayout& shell) {
                             });
     home->ButtonAudioImage = RefOf(
         ui.Image(&audio->Object(), "ButtonAudioImage", home->TurnOnAudio, UiFactory::Centered({60.f, 60.f})));
-    BuildExit(engine, shell);
+    ExitGame* exit = BuildExit(engine, shell);
+    auto* leave =
+        ui.Button(canvas, "ButtonExitGame", "btn_red", {{0.f, 1.f}, {0.f, 1.f}, {24.f, -24.f}, {96.f, 96.f}},
+                  Call(exit, &ExitGame::ButtonExitGame));
+    ui.Image(&leave->Object(), "ExitIcon", "icon_back", UiFactory::Centered({60.f, 60.f}))->raycastTarget =
+        false;
 }
 
 void ShellScenes::BuildFarmShell(eng::Engine& engine, const SceneLayout& shell) {

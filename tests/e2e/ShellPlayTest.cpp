@@ -26,16 +26,20 @@ TEST(ShellPlay, LoadingCountsToTheEndThenHomeAndTheFarmTakeTurns) {
     auto r =
         RunGame(dir.path(),
                 "dump loading\nwait 2.95\ndump loading\nwait 0.1\ndump scene\nbutton ButtonPlay\nframes 2\n"
-                "dump\nbutton ButtonHome\nframes 2\ndump scene\nquit\n",
+                "dump\nbutton ButtonHome\nframes 2\ndump scene\nbutton ButtonExitGame\ndump dialogs\nbutton "
+                "ButtonNo\n"
+                "dump dialogs\nquit\n",
                 {"--scene", "Loading"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 5u);
+    ASSERT_EQ(r.dumps.size(), 7u);
     EXPECT_EQ(r.dumps[0]["loading"], 1);
     EXPECT_EQ(r.dumps[1]["loading"], 99);
     EXPECT_EQ(r.dumps[2]["scene"], "Home");
     EXPECT_EQ(r.dumps[3]["scene"], "Game");
     EXPECT_EQ(r.dumps[3]["sounds"], json::array({"Click", "StartGame"}));
     EXPECT_EQ(r.dumps[4]["scene"], "Home");
+    EXPECT_EQ(Dialogs(r.dumps[5]), std::vector<std::string>{"Exit"});
+    EXPECT_TRUE(Dialogs(r.dumps[6]).empty());
     EXPECT_EQ(RunGame(dir.path(), "quit\n", {"--scene", "Nowhere"}).exitCode, 2);
 }
 
