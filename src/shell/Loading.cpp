@@ -21,12 +21,18 @@ void Loading::Show() {
 }
 
 eng::Routine Loading::Count() {
-    // Each step waits for its own moment from the start, so rounding to whole frames never adds up.
+    // Each step is due at its own moment from the start, so rounding to whole frames never adds up; steps
+    // shorter than a frame are taken together, so the count lasts `loadingTime` however short it is.
     const double start = GetEngine().GetTime().time;
-    for (percent_ = 1; percent_ <= 100; ++percent_) {
+    const double step = loadingTime / 100.0;
+    percent_ = 1;
+    while (percent_ <= 100) {
         Show();
-        const double due = start + loadingTime * percent_ / 100.0;
+        const double due = start + step * percent_;
         co_await eng::WaitSeconds{std::max(0.0, due - GetEngine().GetTime().time)};
+        const double elapsed = GetEngine().GetTime().time - start;
+        const int reached = step > 0.0 ? static_cast<int>(elapsed / step + 1e-6) + 1 : 101;
+        percent_ = std::min(101, std::max(percent_ + 1, reached));
     }
     percent_ = 100;
     // An advert that cannot be shown never holds up the start.
