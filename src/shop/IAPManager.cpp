@@ -46,7 +46,8 @@ void IAPManager::Update(float) {
 void IAPManager::OnPurchaseComplete(int gold) {
     if (ManagerTool::ins)
         ManagerTool::ins->RegisterExperienceCoin(gold, 0, {0.f, 0.f, 0.f});
-    if (ManagerShop::ins)
+    // A purchase credited at the farm's start finds the panel closed: no click then.
+    if (ManagerShop::ins && ManagerShop::ins->IAP && ManagerShop::ins->IAP->ActiveSelf())
         ManagerShop::ins->CloseIAP();
 }
 
