@@ -117,6 +117,19 @@ TEST(ShellPlay, ACoinPackKilledInFlightPaysOnceAtTheNextStart) {
     EXPECT_EQ(r.dumps[1]["purchases"]["unacknowledged"], json::array());
 }
 
+TEST(ShellPlay, ACancelledCheckoutKeepsThePanelAndItsCloseControlGivesTheCameraBack) {
+    TempDir dir;
+    auto r = RunGame(dir.path(),
+                     "button ButtonOpenIAP\nbutton ButtonBuyPack 2\npurchase cancel\nframes 2\ndump\n"
+                     "button CloseIAP\ndump\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Dialogs(r.dumps[0]), std::vector<std::string>{"CoinPacks"});
+    EXPECT_EQ(r.dumps[0]["coins"], 200);
+    EXPECT_EQ(r.dumps[0]["flights"], 0);
+    EXPECT_TRUE(Dialogs(r.dumps[1]).empty());
+    EXPECT_EQ(r.dumps[1]["camera"]["lock"], false);
+}
+
 TEST(ShellPlay, APackVideoPaysThroughAFlightWithoutTheGiftFailure) {
     TempDir dir;
     auto r = RunGame(dir.path(),
