@@ -7,6 +7,7 @@
 #include "app/FarmTemplates.h"
 #include "app/GameScene.h"
 #include "app/Harness.h"
+#include "app/ShellScenes.h"
 #include "core/CatalogLoader.h"
 #include "core/SaveMigrations.h"
 #include "core/Services.h"
@@ -87,6 +88,7 @@ int GameApp::Start() {
     try {
         catalogs_ = std::make_unique<Catalogs>(CatalogLoader::LoadAll(assetsDir_ + "/data"));
         layout_ = std::make_unique<SceneLayout>(SceneLayout::Load(assetsDir_ + "/scenes/game.json"));
+        shellLayout_ = std::make_unique<SceneLayout>(ShellScenes::LoadLayout(*layout_));
         // Every skeleton is read now, so a broken one stops the start instead of a later scene build.
         skeletons_ = std::make_unique<eng::SkeletonLibrary>(assetsDir_ + "/skeletons");
         skeletons_->LoadAll();
@@ -124,8 +126,14 @@ int GameApp::Start() {
     store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
 
     ads_ = std::make_unique<plat::AdService>();
-    ads_->Initialize();
+    // Adverts and checkouts wait for an answer: a script's (`advert loaded`, ...) or the sample panels'.
+    ads_->SetMode(plat::AdService::Mode::Manual);
     purchases_ = std::make_unique<plat::PurchaseService>();
+    // Kept beside the save, where a phone's store keeps the purchases the game has not acknowledged.
+    purchases_->SetStateFile((options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir) +
+                             "/purchases.txt");
+    purchases_->SetManual(true);
+    device_->Log(plat::PurchaseService::kDescription);
     if (!eng::AudioSystem::Open())
         device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();
@@ -154,14 +162,39 @@ int GameApp::Start() {
 
     FarmTemplates::RegisterAll(*engine_, *layout_);
     const SceneLayout* layout = layout_.get();
-    engine_->RegisterScene(GameScene::kName, [layout](eng::Engine& e) { GameScene::Build(e, *layout); });
-    if (!engine_->HasScene(options_.scene)) {
-        std::cerr << "Farmhold: no scene named '" << options_.scene << "'\n";
+    const SceneLayout* shell = shellLayout_.get();
+    // In play the stand-ins show their labelled samples; a script answers them itself unless it asks for
+    // the samples with `--adverts sample`.
+    const bool standIns = !scripted || options_.sampleAdverts;
+    const bool sampleAdverts = options_.sampleAdverts;
+    auto withStandIns = [shell, standIns, sampleAdverts](eng::Engine& e) {
+        if (standIns)
+            ShellScenes::BuildStandIns(e, *shell, sampleAdverts);
+    };
+    engine_->RegisterScene(GameScene::kName, [layout, shell, withStandIns](eng::Engine& e) {
+        GameScene::Build(e, *layout);
+        ShellScenes::BuildFarmShell(e, *shell);
+        withStandIns(e);
+    });
+    engine_->RegisterScene(ShellScenes::kLoading, [shell, withStandIns](eng::Engine& e) {
+        ShellScenes::BuildLoading(e, *shell);
+        withStandIns(e);
+    });
+    engine_->RegisterScene(ShellScenes::kHome, [shell, withStandIns](eng::Engine& e) {
+        ShellScenes::BuildHome(e, *shell);
+        withStandIns(e);
+    });
+    // Play starts like the phone game; a script (headless or in a window) starts on the farm it drives.
+    const std::string firstScene = !options_.scene.empty() ? options_.scene
+                                   : scripted              ? GameScene::kName
+                                                           : ShellScenes::kLoading;
+    if (!engine_->HasScene(firstScene)) {
+        std::cerr << "Farmhold: no scene named '" << firstScene << "'\n";
         return kUsage;
     }
     try {
         // Scene data is checked as the scene is built (lists longer than their catalogs, layout faults).
-        engine_->LoadSceneNow(options_.scene);
+        engine_->LoadSceneNow(firstScene);
     } catch (const DataError& e) {
         std::cerr << "Farmhold cannot start: " << e.what() << "\n";
         return kDataError;

@@ -43,6 +43,7 @@ class GameApp {
     plat::SaveStore& Store() { return *store_; }
     plat::DeviceServices& Device() { return *device_; }
     plat::AdService& Ads() { return *ads_; }
+    plat::PurchaseService& Purchases() { return *purchases_; }
     /// One fixed frame of game time: the device clock advances with it; a window also draws.
     void Frame();
     bool Screenshot(const std::string& path);
@@ -86,6 +87,7 @@ class GameApp {
     std::unique_ptr<plat::InstanceLock> lock_;
     std::unique_ptr<Catalogs> catalogs_;
     std::unique_ptr<SceneLayout> layout_;
+    std::unique_ptr<SceneLayout> shellLayout_;
     std::unique_ptr<eng::SkeletonLibrary> skeletons_;
     std::unique_ptr<plat::DeviceServices> device_;
     plat::ScriptedDeviceServices* scripted_ = nullptr;

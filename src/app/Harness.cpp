@@ -31,9 +31,12 @@
 #include "objects/Field.h"
 #include "objects/Tree.h"
 #include "platform/AdService.h"
+#include "platform/PurchaseService.h"
 #include "platform/SaveStore.h"
 #include "shell/AdmobManager.h"
+#include "shell/Loading.h"
 #include "shell/ManagerAudio.h"
+#include "shop/IAPManager.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
@@ -94,13 +97,16 @@ int Harness::Run(std::istream& in) {
         }
         if (app_.WindowClosed())
             break;
+        // The game quit itself (the exit sequence, which wrote the save): the script ends there.
+        if (app_.Engine().QuitRequested())
+            return GameApp::kOk;
     }
     app_.Store().Commit();
     return GameApp::kOk;
 }
 
 void Harness::Frames(int count) {
-    for (int i = 0; i < std::max(1, count); ++i) app_.Frame();
+    for (int i = 0; i < std::max(1, count) && !app_.Engine().QuitRequested(); ++i) app_.Frame();
 }
 
 void Harness::Seconds(double seconds) {
@@ -249,6 +255,35 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         if (ManagerTool::ins)
             ManagerTool::ins->RegisterExperienceCoin(coins, exp, {at.x, at.y, 0.f});
         Frames(1);
+    } else if (cmd == "advert") {
+        need(1);
+        auto& ads = app_.Ads();
+        if (words[1] == "loaded" || words[1] == "failed") {
+            ads.ResolveLoads(words[1] == "loaded");
+        } else if (words[1] == "earn") {
+            if (!ads.EarnShown())
+                throw ScriptError{"advert earn: no video is being shown"};
+        } else if (words[1] == "close") {
+            if (!ads.CloseShown())
+                throw ScriptError{"advert close: nothing is being shown"};
+        } else {
+            throw ScriptError{"advert expects loaded, failed, earn or close"};
+        }
+        Frames(1);
+    } else if (cmd == "purchase") {
+        auto& purchases = app_.Purchases();
+        if (argc >= 2 && argc <= 3 && words[1] == "complete") {
+            std::string product = argc == 3 ? words[3] : purchases.LastProduct();
+            if (product.empty() && IAPManager::Instance)
+                product = IAPManager::Instance->FirstProduct();
+            purchases.Complete(words[2], product);
+        } else if (argc == 1 && words[1] == "cancel") {
+            if (!purchases.Cancel())
+                throw ScriptError{"purchase cancel: no checkout is open"};
+        } else {
+            throw ScriptError{"purchase takes complete TRANSACTION [PRODUCT] or cancel"};
+        }
+        Frames(1);
     } else if (cmd == "screenshot") {
         need(1);
         Frames(1);
@@ -296,6 +331,8 @@ json Harness::DumpSummary() {
     auto& engine = app_.Engine();
     json j;
     j["scene"] = engine.SceneName();
+    const auto loading = engine.FindAll<Loading>();
+    j["loading"] = loading.empty() ? json(nullptr) : json(loading.front()->Percent());
     j["coins"] = store.GetInt(SaveKeys::Coin());
     j["experience"] = store.GetInt(SaveKeys::Experience());
     j["level"] = store.GetInt(SaveKeys::Level());
@@ -339,7 +376,16 @@ json Harness::DumpSummary() {
     if (ManagerAudio::ins)
         for (Audio a : ManagerAudio::ins->TakePlayed()) sounds.push_back(AudioName(a));
     j["sounds"] = sounds;
-    j["adverts"] = AdmobManager::Instance ? AdmobManager::Instance->TakeRequests() : 0;
+    const plat::AdService& ads = app_.Ads();
+    j["adverts"] = {
+        {"requests", AdmobManager::Instance ? AdmobManager::Instance->TakeRequests() : 0},
+        {"interstitial", plat::AdService::StateName(ads.InterstitialState())},
+        {"video", plat::AdService::StateName(ads.RewardedState())},
+        {"totalWatchDay", store.HasKey(SaveKeys::TotalWatchDay())
+                              ? json(store.GetInt(SaveKeys::TotalWatchDay()))
+                              : json(nullptr)},
+        {"DateFull",
+         store.HasKey(SaveKeys::DateFull()) ? json(store.GetString(SaveKeys::DateFull())) : json(nullptr)}};
     json dialogs = json::array();
     for (auto* canvas : engine.FindAll<eng::Canvas>()) {
         const eng::SceneObject& o = canvas->Object();
@@ -356,6 +402,12 @@ json Harness::DumpSummary() {
     }
     j["dialogs"] = dialogs;
     DumpLand(j);
+    json unacknowledged = json::array();
+    for (const auto& p : app_.Purchases().Unacknowledged())
+        unacknowledged.push_back({{"transaction", p.transactionId}, {"product", p.productId}});
+    j["purchases"] = {
+        {"unacknowledged", unacknowledged},
+        {"credited", IAPManager::Instance ? json(IAPManager::Instance->Credited()) : json(nullptr)}};
     j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
     json objects = json::array();
     auto placed = [&objects](const char* family, int kind, int serial, int status, const MoveMechanism& move,

@@ -9,7 +9,8 @@ namespace farm {
 
 const char* Options::Usage() {
     return "usage: farmhold [--headless] [--data-dir DIR] [--now YYYY-MM-DDTHH:MM:SS] [--lang vi|en] "
-           "[--size WxH] [--scene NAME] [--assets-dir DIR] [--script FILE|-]";
+           "[--size WxH] [--scene Loading|Home|Game] [--adverts off|sample] [--assets-dir DIR] [--script "
+           "FILE|-]";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -60,6 +61,14 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
         } else if (arg == "--scene") {
             if (!value(o.scene))
                 return std::nullopt;
+        } else if (arg == "--adverts") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "off" && v != "sample") {
+                error = "--adverts expects off or sample";
+                return std::nullopt;
+            }
+            o.sampleAdverts = v == "sample";
         } else if (arg == "--script") {
             if (!value(o.script))
                 return std::nullopt;

@@ -13,9 +13,10 @@ struct Options {
     std::string lang;                ///< "vi", "en" or empty for the system's
     int width = 1280;
     int height = 720;
-    std::string scene = "Game";
-    std::string script;     ///< "-" reads standard input; empty plays normally
-    std::string assetsDir;  ///< empty: the build's assets folder
+    std::string scene;           ///< empty: Loading in a window, Game in a headless run
+    std::string script;          ///< "-" reads standard input; empty plays normally
+    std::string assetsDir;       ///< empty: the build's assets folder
+    bool sampleAdverts = false;  ///< `--adverts sample`: full-screen adverts show a labelled sample
 
     /// Parses argv; on a fault returns nothing and sets error.
     static std::optional<Options> Parse(int argc, char** argv, std::string& error);

@@ -145,10 +145,9 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& manager
     hand->Object().SetActive(false);
     manager.AniGuide = RefOf(animator);
 
-    // Coin packs are not sold yet: the control exists for its binding but stays hidden.
-    auto* iap = ui.Button(hud, "ButtonOpenIAP", "btn_round", shop.Ui("ButtonOpenIAP"),
-                          Call([](ManagerShop& s) { s.ButtonOpenIAP(); }));
-    iap->Object().SetActive(false);
+    // Opens the coin packs (built with the shell's part of the scene).
+    ui.Button(hud, "ButtonOpenIAP", "btn_round", shop.Ui("ButtonOpenIAP"),
+              Call([](ManagerShop& s) { s.ButtonOpenIAP(); }));
 }
 
 void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* content,

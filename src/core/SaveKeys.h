@@ -18,6 +18,12 @@ class SaveKeys {
     static std::string StatusExplands() { return "StatusExplands"; }
     static std::string DateFull() { return "DateFull"; }
     static std::string TotalWatchDay() { return "totalWatchDay"; }
+    /// The local day ("YYYY-MM-DD") whose rewarded videos were last granted.
+    static std::string WatchDayDate() { return "WatchDayDate"; }
+    /// 1 while a watched gift video's coins wait for the player's confirmation.
+    static std::string GiftEarned() { return "GiftEarned"; }
+    /// The coin-pack transaction ids already credited, separated by spaces.
+    static std::string PurchasesCredited() { return "PurchasesCredited"; }
 
     // Lists with one index.
     static std::string NumberFoodNow(int i) { return Join("NumberFoodNow", i); }

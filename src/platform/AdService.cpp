@@ -55,6 +55,63 @@ void AdService::SetRewardAmount(int amount) {
     rewardAmount_ = amount;
 }
 
+void AdService::ResolveLoads(bool loaded, const std::string& message) {
+    Resolve(Kind::Interstitial, loaded, message);
+    Resolve(Kind::Rewarded, loaded, message);
+}
+void AdService::ResolveInterstitial(bool loaded, const std::string& message) {
+    Resolve(Kind::Interstitial, loaded, message);
+}
+void AdService::ResolveRewarded(bool loaded, const std::string& message) {
+    Resolve(Kind::Rewarded, loaded, message);
+}
+
+void AdService::Resolve(Kind kind, bool loaded, const std::string& message) {
+    Slot& slot = SlotOf(kind);
+    if (!slot.loading)
+        return;
+    slot.loading = false;
+    Queue(1, kind, loaded ? Event::Loaded : Event::FailedToLoad, slot.generation, loaded ? "" : message);
+}
+
+bool AdService::EarnShown() {
+    if (!rewarded_.showing)
+        return false;
+    Queue(1, Kind::Rewarded, Event::Earned, rewarded_.generation);
+    return true;
+}
+
+bool AdService::CloseShown() {
+    bool any = false;
+    for (Kind kind : {Kind::Interstitial, Kind::Rewarded}) {
+        Slot& slot = SlotOf(kind);
+        if (!slot.showing)
+            continue;
+        slot.showing = false;
+        Queue(1, kind, Event::Closed, slot.generation);
+        any = true;
+    }
+    return any;
+}
+
+AdService::State AdService::StateOf(const Slot& slot) const {
+    if (slot.showing)
+        return State::Showing;
+    if (slot.loaded)
+        return State::Loaded;
+    return slot.loading ? State::Loading : State::None;
+}
+AdService::State AdService::InterstitialState() const {
+    return StateOf(interstitial_);
+}
+AdService::State AdService::RewardedState() const {
+    return StateOf(rewarded_);
+}
+const char* AdService::StateName(State state) {
+    static const char* names[] = {"none", "loading", "loaded", "showing"};
+    return names[static_cast<int>(state)];
+}
+
 AdService::Slot& AdService::SlotOf(Kind kind) {
     return kind == Kind::Interstitial ? interstitial_ : rewarded_;
 }
@@ -62,9 +119,12 @@ AdService::Slot& AdService::SlotOf(Kind kind) {
 void AdService::Request(Kind kind) {
     Slot& slot = SlotOf(kind);
     slot.loaded = false;
+    slot.loading = false;
     ++slot.generation;
     if (!initialized_) {
         Queue(1, kind, Event::FailedToLoad, slot.generation, kNotInitializedMessage);
+    } else if (mode_ == Mode::Manual) {
+        slot.loading = true;
     } else if (mode_ == Mode::NoFill) {
         Queue(1, kind, Event::FailedToLoad, slot.generation, kNoFillMessage);
     } else {
@@ -87,6 +147,10 @@ void AdService::Show(Kind kind) {
         ++rewardedShows;
     }
     Queue(1, kind, Event::Opened, slot.generation);
+    if (mode_ == Mode::Manual) {
+        slot.showing = true;
+        return;
+    }
     if (kind == Kind::Rewarded && mode_ != Mode::FillClosedEarly)
         Queue(2, kind, Event::Earned, slot.generation);
     Queue(2, kind, Event::Closed, slot.generation);

@@ -17,7 +17,14 @@ class AdService {
         NoFill,           ///< every load fails with "No fill"
         Fill,             ///< every load succeeds; a rewarded video is watched to the end
         FillClosedEarly,  ///< every load succeeds; a rewarded video is closed before its reward
+        Manual,  ///< loads wait for `ResolveLoads`; a shown advert waits for `EarnShown`/`CloseShown`
     };
+    /// Where an advert of one kind stands, for diagnostics.
+    enum class State { None, Loading, Loaded, Showing };
+
+    /// What this service is, said once at start: no advertising network is reached from this build.
+    static constexpr const char* kDescription =
+        "adverts: local stand-in, no advertising network is linked and nothing is fetched";
 
     /// Message of a failed load in `Mode::NoFill`.
     static constexpr const char* kNoFillMessage = "No fill";
@@ -52,6 +59,20 @@ class AdService {
     /// Amount passed to `onRewardEarned` (default 1).
     void SetRewardAmount(int amount);
 
+    /// Manual mode: every load under way succeeds (or fails with `message`) on the next `Update()`.
+    void ResolveLoads(bool loaded, const std::string& message = kNoFillMessage);
+    /// Manual mode: the same for one kind only.
+    void ResolveInterstitial(bool loaded, const std::string& message = kNoFillMessage);
+    void ResolveRewarded(bool loaded, const std::string& message = kNoFillMessage);
+    /// Manual mode: the rewarded video being shown reports its reward on the next `Update()`.
+    /// Returns false when no video is being shown.
+    bool EarnShown();
+    /// Manual mode: whatever is being shown closes on the next `Update()`; false when nothing is shown.
+    bool CloseShown();
+    State InterstitialState() const;
+    State RewardedState() const;
+    static const char* StateName(State state);
+
     int interstitialRequests = 0;  ///< calls of `RequestInterstitial`
     int interstitialShows = 0;     ///< full-screen adverts actually shown
     int rewardedRequests = 0;      ///< calls of `RequestRewarded`
@@ -83,8 +104,12 @@ class AdService {
     };
     struct Slot {
         bool loaded = false;
+        bool loading = false;  // requested, no answer yet
+        bool showing = false;  // opened, not closed yet
         std::uint64_t generation = 0;
     };
+    State StateOf(const Slot& slot) const;
+    void Resolve(Kind kind, bool loaded, const std::string& message);
 
     void Request(Kind kind);
     void Show(Kind kind);

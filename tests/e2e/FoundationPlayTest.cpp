@@ -45,7 +45,7 @@ TEST(FoundationPlay, RewardCreditsOnArrivalLevelsUpAndSurvivesARestart) {
     EXPECT_EQ(r.dumps[1]["level"], 1);
     EXPECT_EQ(r.dumps[1]["dialogs"][0]["name"], "LevelUp");
     EXPECT_EQ(r.dumps[1]["camera"]["lock"], true);
-    EXPECT_EQ(r.dumps[1]["adverts"], 1);
+    EXPECT_EQ(r.dumps[1]["adverts"]["requests"], 1);
     EXPECT_TRUE(r.dumps[2]["dialogs"].empty());
     EXPECT_EQ(r.dumps[2]["camera"]["lock"], false);
     r = RunGame(dir.path(), "dump\nquit\n");

@@ -274,5 +274,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"FailsItsCheck", Storage::FailsItsCheck, 4, "move it away"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Agree while another program holds the save: the game stays open and says so; once the save can be
+// written, Agree quits with everything in it.
+TEST(StoragePlay, TheExitWaitsForTheSaveToBeWritten) {
+    TempDir dir;
+    SavedFarm(dir);
+    test::GameSetup setup;
+    setup.extra = {"--lang", "en"};
+    GameProcess game(dir.path(), setup);
+    ASSERT_EQ(game.Dump()["coins"], 225);
+    std::optional<WriteLock> lock;
+    lock.emplace(dir.path() + "/save.db");
+    ASSERT_TRUE(lock->held());
+    game.Send("reward 5 0 0 0\nwait 3\nkey back\nbutton ButtonYes\nwait 3.5\n");
+    const nlohmann::json ui = game.Dump("ui");
+    ASSERT_TRUE(ui.is_object()) << game.Err();
+    bool told = false;
+    for (const auto& e : ui["ui"])
+        told = told || (e["name"] == "ThankYouText" &&
+                        e["text"].get<std::string>().rfind("The farm cannot be saved right now", 0) == 0);
+    EXPECT_TRUE(told) << ui.dump();
+    lock.reset();
+    game.Send("wait 3\nkey back\nbutton ButtonYes\nwait 3.5\n");
+    EXPECT_EQ(game.Finish(), 0) << game.Err();
+    EXPECT_EQ(SavedCoins(dir), 230);
+}
+
 }  // namespace
 }  // namespace farm

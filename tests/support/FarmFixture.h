@@ -42,6 +42,8 @@ class FarmFixture : public ::testing::Test {
         engine = std::make_unique<eng::Engine>();
         engine->SetService(store_.get());
         engine->SetService<plat::DeviceServices>(&device);
+        // Adverts answer only when a test says so, as in a script.
+        ads.SetMode(plat::AdService::Mode::Manual);
         engine->SetService(&ads);
         engine->SetService(catalogs.get());
         engine->SetService(skeletons.get());
