@@ -263,7 +263,9 @@ void Engine::ReplaceScene(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end())
         return;
-    if (onCommit)
+    if (onSceneCommit)
+        onSceneCommit();
+    else if (onCommit)
         onCommit();
     for (auto* root : Roots())
         if (!root->persistent)

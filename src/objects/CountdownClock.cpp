@@ -42,9 +42,11 @@ void CountdownClock::Save(const eng::Component& owner, const std::string& liveKe
     auto& store = Store(owner);
     auto& device = Device(owner);
     const plat::LocalDateTime t = device.LocalNow();
-    store.SetInt(liveKey, timeLive);
-    store.SetInt(lastKey, ManagerGame::FoldRealTime(t.month, t.day, t.hour, t.minute, t.second));
-    store.SetString(SaveKeys::EpochOf(lastKey), std::to_string(WholeSeconds(device.NowEpochSeconds())));
+    // Saved every second: written with the next write, at most a second later.
+    store.SetIntDeferred(liveKey, timeLive);
+    store.SetIntDeferred(lastKey, ManagerGame::FoldRealTime(t.month, t.day, t.hour, t.minute, t.second));
+    store.SetStringDeferred(SaveKeys::EpochOf(lastKey),
+                            std::to_string(WholeSeconds(device.NowEpochSeconds())));
 }
 
 int CountdownClock::Remaining(const eng::Component& owner, const std::string& liveKey,

@@ -393,7 +393,7 @@ bool SaveStore::HasKey(const std::string& key) const {
 void SaveStore::DeleteKey(const std::string& key) {
     if (values_.erase(key) == 0)
         return;
-    WriteThrough(key);
+    MarkPending(key, false);
 }
 
 int SaveStore::GetInt(const std::string& key, int def) const {
@@ -421,13 +421,22 @@ std::string SaveStore::GetString(const std::string& key, const std::string& def)
 }
 
 void SaveStore::SetInt(const std::string& key, int value) {
-    Store(key, Value(value));
+    Store(key, Value(value), false);
 }
 void SaveStore::SetFloat(const std::string& key, float value) {
-    Store(key, Value(value));
+    Store(key, Value(value), false);
 }
 void SaveStore::SetString(const std::string& key, const std::string& value) {
-    Store(key, Value(value));
+    Store(key, Value(value), false);
+}
+void SaveStore::SetIntDeferred(const std::string& key, int value) {
+    Store(key, Value(value), true);
+}
+void SaveStore::SetFloatDeferred(const std::string& key, float value) {
+    Store(key, Value(value), true);
+}
+void SaveStore::SetStringDeferred(const std::string& key, const std::string& value) {
+    Store(key, Value(value), true);
 }
 
 void SaveStore::Commit() {
@@ -464,31 +473,48 @@ std::string SaveStore::Path() const {
     return path_;
 }
 
-void SaveStore::Store(const std::string& key, Value value) {
-    auto [it, inserted] = values_.try_emplace(key, value);
-    if (!inserted) {
+void SaveStore::Store(const std::string& key, Value value, bool deferred) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(key, std::move(value));
+    } else {
         // The game rewrites unchanged values every second; they need no disk write.
         if (it->second == value)
             return;
         it->second = std::move(value);
     }
-    WriteThrough(key);
+    MarkPending(key, deferred);
 }
 
-void SaveStore::WriteThrough(const std::string& key) {
-    pending_.insert(key);
+void SaveStore::MarkPending(const std::string& key, bool deferred) {
+    if (pending_.find(key) == pending_.end())
+        pending_.insert(key);
+    urgent_ = urgent_ || !deferred;
     unsavedTold_ = false;
-    if (broken_)
-        return;
-    if (!inTransaction_) {
-        if (!Step(begin_)) {
-            Fail("starting a transaction");
-            return;
-        }
-        inTransaction_ = true;
+}
+
+// Every pending change in one transaction; on failure nothing of it stays and `pending_` is kept.
+bool SaveStore::WritePending() {
+    if (!sqlite3_get_autocommit(db_))
+        Step(rollback_);
+    if (!Step(begin_)) {
+        Fail("starting a transaction");
+        return false;
     }
-    if (!WriteRow(key))
-        Fail("writing '" + key + "'");
+    for (const std::string& key : pending_) {
+        if (!WriteRow(key)) {
+            Fail("writing '" + key + "'");
+            return false;
+        }
+    }
+    if (!Step(commit_)) {
+        Fail("commit");
+        return false;
+    }
+    pending_.clear();
+    urgent_ = false;
+    deferredCommits_ = 0;
+    return true;
 }
 
 bool SaveStore::WriteRow(const std::string& key) {
@@ -525,7 +551,6 @@ void SaveStore::Fail(const std::string& what) {
     // Whatever part of the transaction survived is dropped: the replay rewrites all of it.
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
-    inTransaction_ = false;
     retryCountdown_ = kRetryEveryCommits;
     if (broken_)
         return;
@@ -535,23 +560,10 @@ void SaveStore::Fail(const std::string& what) {
 
 void SaveStore::Replay() {
     retryCountdown_ = kRetryEveryCommits;
-    if (!sqlite3_get_autocommit(db_))
-        Step(rollback_);
-    if (!Step(begin_))
+    // Already failing: a failed retry says nothing new.
+    if (!WritePending())
         return;
-    for (const std::string& key : pending_) {
-        if (!WriteRow(key)) {
-            Step(rollback_);
-            return;
-        }
-    }
-    if (!Step(commit_)) {
-        if (!sqlite3_get_autocommit(db_))
-            Step(rollback_);
-        return;
-    }
     broken_ = false;
-    pending_.clear();
     Report("save store " + path_ + ": writing again, all changes saved");
 }
 
@@ -561,22 +573,20 @@ void SaveStore::CommitNow(bool force) {
             Replay();
         return;
     }
-    if (!inTransaction_)
+    if (pending_.empty())
         return;
-    if (!Step(commit_)) {
-        Fail("commit");
+    // Deferred changes alone wait for a second of commits.
+    if (!force && !urgent_ && ++deferredCommits_ < kDeferredCommits)
         return;
-    }
-    inTransaction_ = false;
-    pending_.clear();
+    WritePending();
 }
 
 void SaveStore::Discard() {
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
-    inTransaction_ = false;
     broken_ = false;
     pending_.clear();
+    urgent_ = false;
 }
 
 void SaveStore::Report(const std::string& message) {

@@ -18,9 +18,10 @@ class SaveFormat;
 
 /// The persistent key-value store that holds the whole saved game.
 ///
-/// Reads are served from memory. Every change is written to the database at once, inside a
-/// transaction that stays open until `Commit()`, so a crash loses at most the changes since the last
-/// commit and a frame's writes land together.
+/// Reads are served from memory. `Commit()` writes the changes since the last write in one transaction,
+/// so a crash loses at most the changes since the last commit and a frame's writes land together. Values
+/// that change every second (countdowns) are set "deferred": they wait in memory for the next write,
+/// which a plain change, `Flush()` or a second of commits brings, so a frame writes nothing for them.
 class SaveStore {
   public:
     /// Opens the save file at `path`, creating it and its folder when absent. An existing file that is
@@ -60,12 +61,21 @@ class SaveStore {
     void SetFloat(const std::string& key, float value);
     /// Stores a string under `key`, replacing any value of any type.
     void SetString(const std::string& key, const std::string& value);
+    /// As SetInt, SetFloat and SetString, for a value that changes every second: it is written with the
+    /// next commit that writes anything, at most kDeferredCommits commits later.
+    void SetIntDeferred(const std::string& key, int value);
+    void SetFloatDeferred(const std::string& key, float value);
+    void SetStringDeferred(const std::string& key, const std::string& value);
+    /// How many commits a deferred value may wait: a second of frames.
+    static constexpr int kDeferredCommits = 60;
 
-    /// Ends the open transaction, making every change so far durable. Cheap when nothing changed;
-    /// meant to be called once per frame and at scene change, backgrounding and quit. While writes fail,
+    /// Writes every plain change so far in one transaction, making it durable, and the deferred ones
+    /// with it (or alone once they waited kDeferredCommits commits). Cheap when nothing changed; meant to
+    /// be called once per frame (scene change, backgrounding and quit call Flush). While writes fail,
     /// every 60th call tries the backlog again; the others return at once.
     void Commit();
-    /// Commits now, retrying a failed backlog at once (at quit); returns UnsavedChanges().
+    /// Commits every change now, deferred ones too, retrying a failed backlog at once (at scene change,
+    /// backgrounding and quit); returns UnsavedChanges().
     std::size_t Flush();
     /// Whether the database is refusing writes: the values in memory are ahead of the file.
     bool WritesFailing() const { return broken_; }
@@ -90,8 +100,9 @@ class SaveStore {
     SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values);
     static std::unique_ptr<SaveStore> OpenFile(const std::string& path, const SaveFormat* format);
     void Discard();
-    void Store(const std::string& key, Value value);
-    void WriteThrough(const std::string& key);
+    void Store(const std::string& key, Value value, bool deferred);
+    void MarkPending(const std::string& key, bool deferred);
+    bool WritePending();
     bool WriteRow(const std::string& key);
     bool Step(sqlite3_stmt* statement);
     void Fail(const std::string& what);
@@ -107,8 +118,9 @@ class SaveStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     std::unordered_map<std::string, Value> values_;
-    std::unordered_set<std::string> pending_;  // keys changed since the last successful commit
-    bool inTransaction_ = false;
+    std::unordered_set<std::string> pending_;  // keys changed since the last successful write
+    bool urgent_ = false;                      // some of `pending_` was not deferred
+    int deferredCommits_ = 0;                  // commits that left deferred changes waiting
     bool broken_ = false;       // the database lost some of `pending_`; they are replayed at a later commit
     bool unsavedTold_ = false;  // Flush returned the unsaved count and nothing changed since
     int retryCountdown_ = 0;
