@@ -48,9 +48,9 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration)
             continue;
         // Manual and real times alike, in nanoseconds per iteration.
-        times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(
-                                                                      benchmark::kNanosecond) /
-                                     benchmark::GetTimeUnitMultiplier(run.time_unit);
+        times_[run.run_name.function_name + "/" + run.run_name.args] =
+            run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+            benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 }
 
@@ -77,8 +77,9 @@ void TableReporter::PrintTable() const {
                         plain100 * n / 100.0, n == 10000 ? "<= 1.5" : ""});
         rows.push_back({"per-second update, " + N, Nanoseconds("BM_PerSecondUpdate/" + N),
                         "plain update, " + N, plain, "<= 1.3"});
-        rows.push_back({"draw, " + N, Nanoseconds("BM_Draw/" + N), "plain SDL2 copy of the same quads, pre-scaled",
-                        Nanoseconds("BM_RawDraw/" + N), "<= 1.1"});
+        rows.push_back({"draw, " + N, Nanoseconds("BM_Draw/" + N),
+                        "plain SDL2 copy of the same quads, pre-scaled", Nanoseconds("BM_RawDraw/" + N),
+                        "<= 1.1"});
         const double restore = Nanoseconds("BM_Restore/" + N);
         rows.push_back({"restore's own share, " + N, restore >= 0 && newFarm >= 0 ? restore - newFarm : -1,
                         "plain SQLite read of the same rows", Nanoseconds("BM_RawRead/" + N), "<= 5"});
@@ -87,15 +88,17 @@ void TableReporter::PrintTable() const {
                 "target");
     for (const Row& r : rows) {
         if (r.value < 0 || r.baseline <= 0) {
-            std::printf("%-34s %12s  %-46s %12s %8s  %s\n", r.what.c_str(), "-", r.baselineWhat.c_str(), "-", "-",
-                        r.target);
+            std::printf("%-34s %12s  %-46s %12s %8s  %s\n", r.what.c_str(), "-", r.baselineWhat.c_str(), "-",
+                        "-", r.target);
             continue;
         }
         std::printf("%-34s %12.1f  %-46s %12.1f %8.2f  %s\n", r.what.c_str(), r.value / 1000.0,
                     r.baselineWhat.c_str(), r.baseline / 1000.0, r.value / r.baseline, r.target);
     }
-    std::printf("(restore's own share: the restore of the farm minus that of the same save without objects, %.1f us)\n",
-                newFarm / 1000.0);
+    std::printf(
+        "(restore's own share: the restore of the farm minus that of the same save without objects, %.1f "
+        "us)\n",
+        newFarm / 1000.0);
 }
 
 }  // namespace bench

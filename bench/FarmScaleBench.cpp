@@ -45,8 +45,8 @@ fs::path FarmsDir() {
 std::string FarmFile(int objects) {
     const fs::path file = FarmsDir() / ("farm-" + std::to_string(objects) + ".db");
     if (!fs::exists(file)) {
-        const std::string command = "python3 " FH_BENCH_DIR "/make_farm.py --objects " + std::to_string(objects) +
-                                    " --out '" + file.string() + "'";
+        const std::string command = "python3 " FH_BENCH_DIR "/make_farm.py --objects " +
+                                    std::to_string(objects) + " --out '" + file.string() + "'";
         if (std::system(command.c_str()) != 0)
             return "";
     }
@@ -78,7 +78,8 @@ struct ScaleFarm {
     eng::Engine engine;
     std::unique_ptr<eng::HeadlessBackend> backend;
 
-    ScaleFarm(int objects, const char* tag) : path(WorkingCopy(objects, tag)), store(plat::SaveStore::Open(path)) {
+    ScaleFarm(int objects, const char* tag)
+        : path(WorkingCopy(objects, tag)), store(plat::SaveStore::Open(path)) {
         device.SetNow(static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count()));
@@ -173,11 +174,13 @@ void BM_RawDraw(benchmark::State& state) {
     };
     std::vector<Sized> sized;
     for (const auto& q : quads) {
-        const SDL_Rect at{static_cast<int>(q.x), static_cast<int>(q.y), std::max(1, static_cast<int>(q.w + 0.5f)),
+        const SDL_Rect at{static_cast<int>(q.x), static_cast<int>(q.y),
+                          std::max(1, static_cast<int>(q.w + 0.5f)),
                           std::max(1, static_cast<int>(q.h + 0.5f))};
         if (at.x + at.w < 0 || at.y + at.h < 0 || at.x > 1280 || at.y > 720)
             continue;
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
         SDL_SetRenderTarget(renderer, t);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderClear(renderer);

@@ -313,7 +313,9 @@ void Engine::Step(float dtSeconds) {
 }
 
 void Engine::UpdateComponents(float dt) {
-    std::vector<Ref<Component>> list;
+    // Taken from the member (a nested step would find it empty and make its own) and given back.
+    std::vector<Ref<Component>> list = std::move(updateList_);
+    list.clear();
     for (const auto& o : objects_) {
         if (o->IsDestroyed() || !o->wasActive_)
             continue;
@@ -328,6 +330,8 @@ void Engine::UpdateComponents(float dt) {
         c->Update(dt);
         FlushRestores();
     }
+    list.clear();
+    updateList_ = std::move(list);
 }
 
 // --- screen and camera -------------------------------------------------------------------------

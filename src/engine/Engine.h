@@ -150,6 +150,7 @@ class Engine {
     void MarkDestroyed(SceneObject& object);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Ref<Component>> updateList_;  // the update step's list, kept so its storage is reused
     std::map<std::string, TemplateBuilder> templates_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;
