@@ -487,23 +487,30 @@ void SaveStore::Store(const std::string& key, Value value, bool deferred) {
 }
 
 void SaveStore::MarkPending(const std::string& key, bool deferred) {
-    if (pending_.find(key) == pending_.end())
-        pending_.insert(key);
+    pendingProbe_.assign(key);
+    if (pending_.find(pendingProbe_) == pending_.end())
+        pending_.insert(pendingProbe_);
     urgent_ = urgent_ || !deferred;
     unsavedTold_ = false;
 }
 
-// Every pending change in one transaction; on failure nothing of it stays and `pending_` is kept.
+// Every pending change in one transaction; on failure nothing of it stays and `pending_` is kept. A slice
+// in progress joins it: its transaction is rolled back and all of its keys are written again here.
 bool SaveStore::WritePending() {
+    CloseSlice();
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
     if (!Step(begin_)) {
         Fail("starting a transaction");
         return false;
     }
-    for (const std::string& key : pending_) {
+    // In key order: neighbouring keys share the table's pages.
+    writeOrder_.clear();
+    for (const std::pmr::string& key : pending_) writeOrder_.push_back(key);
+    std::sort(writeOrder_.begin(), writeOrder_.end());
+    for (const std::pmr::string& key : writeOrder_) {
         if (!WriteRow(key)) {
-            Fail("writing '" + key + "'");
+            Fail("writing '" + std::string(key) + "'");
             return false;
         }
     }
@@ -517,8 +524,54 @@ bool SaveStore::WritePending() {
     return true;
 }
 
-bool SaveStore::WriteRow(const std::string& key) {
-    auto it = values_.find(key);
+// Deferred changes alone are written a slice a commit inside one transaction that stays open until the
+// last slice, so the rows of a second spread over the frames of the next one.
+void SaveStore::WriteSlice() {
+    if (!sliceOpen_) {
+        if (!Step(begin_)) {
+            Fail("starting a transaction");
+            return;
+        }
+        // The keys move out of the set: a slice copies none.
+        writeOrder_.clear();
+        while (!pending_.empty())
+            writeOrder_.push_back(std::move(pending_.extract(pending_.begin()).value()));
+        std::sort(writeOrder_.begin(), writeOrder_.end());
+        sliceNext_ = 0;
+        sliceOpen_ = true;
+    }
+    const std::size_t left = writeOrder_.size() - sliceNext_;
+    const std::size_t commitsLeft =
+        static_cast<std::size_t>(std::max(1, kDeferredCommits - deferredCommits_));
+    const std::size_t end = sliceNext_ + (left + commitsLeft - 1) / commitsLeft;
+    for (; sliceNext_ < end; ++sliceNext_) {
+        if (!WriteRow(writeOrder_[sliceNext_])) {
+            Fail("writing '" + std::string(writeOrder_[sliceNext_]) + "'");
+            return;
+        }
+    }
+    // Committed a second after it began, however soon its rows are written: at most one a second.
+    if (++deferredCommits_ < kDeferredCommits)
+        return;
+    sliceOpen_ = false;
+    writeOrder_.clear();
+    deferredCommits_ = 0;
+    if (!Step(commit_))
+        Fail("commit");
+}
+
+// Gives an unfinished slice's keys back to `pending_`, to be written with everything else.
+void SaveStore::CloseSlice() {
+    if (!sliceOpen_)
+        return;
+    sliceOpen_ = false;
+    for (std::pmr::string& key : writeOrder_) pending_.insert(std::move(key));
+    writeOrder_.clear();
+}
+
+bool SaveStore::WriteRow(const std::pmr::string& key) {
+    valueProbe_.assign(key.data(), key.size());
+    auto it = values_.find(valueProbe_);
     auto keySize = static_cast<int>(key.size());
     if (it == values_.end()) {
         sqlite3_bind_text(erase_, 1, key.data(), keySize, SQLITE_STATIC);
@@ -548,6 +601,7 @@ bool SaveStore::Step(sqlite3_stmt* statement) {
 
 void SaveStore::Fail(const std::string& what) {
     std::string message = "save store " + path_ + ": " + what + " failed: " + sqlite3_errmsg(db_);
+    CloseSlice();
     // Whatever part of the transaction survived is dropped: the replay rewrites all of it.
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
@@ -573,18 +627,21 @@ void SaveStore::CommitNow(bool force) {
             Replay();
         return;
     }
-    if (pending_.empty())
+    if (force || urgent_) {
+        if (!pending_.empty() || sliceOpen_)
+            WritePending();
         return;
-    // Deferred changes alone wait for a second of commits.
-    if (!force && !urgent_ && ++deferredCommits_ < kDeferredCommits)
-        return;
-    WritePending();
+    }
+    if (!pending_.empty() || sliceOpen_)
+        WriteSlice();
 }
 
 void SaveStore::Discard() {
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
     broken_ = false;
+    sliceOpen_ = false;
+    writeOrder_.clear();
     pending_.clear();
     urgent_ = false;
 }

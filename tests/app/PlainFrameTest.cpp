@@ -49,7 +49,8 @@ TEST_F(PlainFrameTest, APlainFrameAllocatesNothing) {
             allocating += " frame " + std::to_string(frame) + ": " + std::to_string(allocations) + ";";
     }
     EXPECT_EQ(allocating, "");
-    EXPECT_EQ(countdownFrames, 3) << "the fields' countdowns did not run";
+    // Six restored fields, each taking its seconds on a frame of its own.
+    EXPECT_EQ(countdownFrames, 18);
 }
 
 }  // namespace
