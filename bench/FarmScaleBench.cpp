@@ -96,6 +96,7 @@ struct ScaleFarm {
         eng::UiSystem::Install(engine);
         farm::FarmTemplates::RegisterAll(engine, layout);
         engine.RegisterScene("Game", [this](eng::Engine& e) { farm::GameScene::Build(e, layout); });
+        engine.RegisterScene("Empty", [](eng::Engine&) {});
         engine.LoadSceneNow("Game");
         Step();
     }
@@ -211,6 +212,8 @@ void BM_Restore(benchmark::State& state) {
     ScaleFarm farm(objects, "restore");
     for (auto _ : state) {
         const std::string copy = WorkingCopy(objects, "restore-each");
+        // The last farm goes first: a start has none to take down.
+        farm.engine.LoadSceneNow("Empty");
         const auto start = Clock::now();
         auto store = plat::SaveStore::Open(copy);
         farm.engine.SetService(store.get());

@@ -461,6 +461,15 @@ std::vector<std::string> SaveStore::Keys() const {
     return keys;
 }
 
+std::vector<std::string> SaveStore::KeysStartingWith(const std::string& prefix) const {
+    std::vector<std::string> keys;
+    for (const auto& entry : values_)
+        if (entry.first.compare(0, prefix.size(), prefix) == 0)
+            keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 std::string SaveStore::TypeOf(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end())

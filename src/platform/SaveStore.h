@@ -87,6 +87,8 @@ class SaveStore {
 
     /// Every key, sorted.
     std::vector<std::string> Keys() const;
+    /// The keys that start with `prefix`, sorted: a restore reads its family's keys without copying all.
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
     /// "int", "float" or "string" for a present key, "" for an absent one.
     std::string TypeOf(const std::string& key) const;
     /// The database file, or ":memory:".
