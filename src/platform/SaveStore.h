@@ -128,10 +128,10 @@ class SaveStore {
     // The pending keys live in a pool that keeps what they free: a countdown's second, set again and
     // again, allocates nothing once the farm has run a second or two.
     std::pmr::unsynchronized_pool_resource pool_;
-    std::pmr::unordered_set<std::pmr::string> pending_{
-        &pool_};  // keys changed since the last successful write
-    std::pmr::vector<std::pmr::string> writeOrder_{
-        &pool_};                             // a write's keys in key order; a slice's, while open
+    // Keys changed since the last successful write.
+    std::pmr::unordered_set<std::pmr::string> pending_{&pool_};
+    // A write's keys in key order; a slice's, while one is open.
+    std::pmr::vector<std::pmr::string> writeOrder_{&pool_};
     std::pmr::string pendingProbe_{&pool_};  // a key being looked up in `pending_`
     std::string valueProbe_;                 // a key being looked up in `values_`
     std::size_t sliceNext_ = 0;              // the next of a slice's keys to write
