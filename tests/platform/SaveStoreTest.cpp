@@ -358,6 +358,15 @@ TEST_F(SaveStoreFile, DeferredValuesWaitASecondOfCommitsOrTheNextWrite) {
     EXPECT_EQ(CommittedInt(path_, "countdown"), 9);
     EXPECT_EQ(store->Flush(), 0u);
     EXPECT_EQ(CommittedInt(path_, "countdown"), 8);
+
+    // A plain change in the middle of a second's slices takes every waiting value with it.
+    for (int i = 0; i < 120; ++i) store->SetIntDeferred("field" + std::to_string(i), i);
+    for (int i = 0; i < 10; ++i) store->Commit();
+    EXPECT_EQ(CommittedInt(path_, "field0"), -1);
+    store->SetInt("coins", 6);
+    store->Commit();
+    for (int i = 0; i < 120; ++i) ASSERT_EQ(CommittedInt(path_, "field" + std::to_string(i)), i) << i;
+    EXPECT_EQ(CommittedInt(path_, "coins"), 6);
 }
 
 }  // namespace
