@@ -144,6 +144,7 @@ int GameApp::Start() {
     engine_->SetService(purchases_.get());
     engine_->SetService(sounds_.get());
     engine_->onCommit = [this] { store_->Commit(); };
+    engine_->onSceneCommit = [this] { store_->Flush(); };
 
     if (options_.headless) {
         headless_ =
@@ -156,7 +157,7 @@ int GameApp::Start() {
         }
         window_->onBackground = [this] { OnBackground(); };
         window_->onForeground = [this] { OnForeground(); };
-        window_->onQuit = [this] { store_->Commit(); };
+        window_->onQuit = [this] { store_->Flush(); };
     }
     eng::UiSystem::Install(*engine_);
 
@@ -202,7 +203,7 @@ int GameApp::Start() {
         std::cerr << "Farmhold cannot start: " << e.what() << "\n";
         return kDataError;
     }
-    store_->Commit();
+    store_->Flush();
     return kOk;
 }
 
@@ -259,7 +260,7 @@ int GameApp::PlayLoop() {
         }
         window_->Present();
     }
-    store_->Commit();
+    store_->Flush();
     return kOk;
 }
 

@@ -101,7 +101,7 @@ int Harness::Run(std::istream& in) {
         if (app_.Engine().QuitRequested())
             return GameApp::kOk;
     }
-    app_.Store().Commit();
+    app_.Store().Flush();
     return GameApp::kOk;
 }
 
@@ -290,7 +290,7 @@ bool Harness::Execute(const std::vector<std::string>& words) {
         if (!app_.Screenshot(words[1]))
             throw ScriptError{"cannot write screenshot " + words[1]};
     } else if (cmd == "quit") {
-        app_.Store().Commit();
+        app_.Store().Flush();
         return false;
     } else if (cmd == "abort") {
         // As a kill would: nothing of the current frame is committed, no destructor runs.

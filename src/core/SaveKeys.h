@@ -59,6 +59,8 @@ class SaveKeys {
     }
     /// The text every status key of kind k begins with; the serial follows it.
     static std::string StatusOfKind(const std::string& family, int k) { return Join("Status" + family, k); }
+    /// The start of every status key of a family.
+    static std::string StatusOfFamily(const std::string& family) { return "Status" + family; }
     static std::string StatusField(int k, int s) { return Join("StatusField", k, s); }
     static std::string IdSeedField(int k, int s) { return Join("IdSeedField", k, s); }
     static std::string TimeLiveField(int k, int s) { return Join("TimeLiveField", k, s); }

@@ -17,11 +17,15 @@ class AudioSource : public Component {
     void Register() override;
     void Restore() override;
     void OnDestroyed() override;
+    /// Starts a loop asked for while its clip was still being made, once it is there.
+    void Update(float dt) override;
 
     void Play();
     void Stop();
     float Volume() const { return volume_; }
     void SetVolume(float volume);
+    /// Whether its channel is playing now (never without a device).
+    bool Playing() const;
     /// Number of Play calls, for tests and dumps (counted even without a device).
     int PlayCount() const { return playCount_; }
 
@@ -29,6 +33,7 @@ class AudioSource : public Component {
     int channel_ = -1;
     float volume_ = 1.f;
     int playCount_ = 0;
+    bool loopWaiting_ = false;  // Play found the clip not made yet
 };
 
 }  // namespace eng

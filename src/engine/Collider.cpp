@@ -52,10 +52,18 @@ Collider* Collider::AddPolygon(SceneObject& o, std::vector<Vec2> polygonPoints, 
 }
 
 WorldShape Collider::Shape() const {
+    WorldShape s;
+    ShapeInto(s);
+    return s;
+}
+
+void Collider::ShapeInto(WorldShape& s) const {
     const Vec2 position = Object().Position().xy();
     const Vec2 scale = Object().WorldScale();
-    WorldShape s;
     s.kind = kind;
+    s.halfSize = {};
+    s.radius = 0.f;
+    s.points.clear();
     // Scaling the offset by a signed scale is what mirrors it.
     s.center = position + Scaled(offset, scale);
     switch (kind) {
@@ -66,11 +74,9 @@ WorldShape Collider::Shape() const {
             s.radius = std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
             break;
         case ShapeKind::Polygon:
-            s.points.reserve(points.size());
             for (Vec2 p : points) s.points.push_back(position + Scaled(offset + p, scale));
             break;
     }
-    return s;
 }
 
 KinematicBody* Collider::AttachedBody() const {

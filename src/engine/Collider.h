@@ -46,6 +46,9 @@ class Collider : public Component {
 
     /// The shape where the object stands now.
     WorldShape Shape() const;
+    /// The same into `out`, reusing its points' storage: the contact step fills one per collider every
+    /// frame without allocating.
+    void ShapeInto(WorldShape& out) const;
     /// The body this collider moves with: on its own object or the nearest ancestor; nullptr if none.
     KinematicBody* AttachedBody() const;
     /// Active in the hierarchy, enabled and not destroyed.

@@ -263,7 +263,9 @@ void Engine::ReplaceScene(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end())
         return;
-    if (onCommit)
+    if (onSceneCommit)
+        onSceneCommit();
+    else if (onCommit)
         onCommit();
     for (auto* root : Roots())
         if (!root->persistent)
@@ -311,7 +313,9 @@ void Engine::Step(float dtSeconds) {
 }
 
 void Engine::UpdateComponents(float dt) {
-    std::vector<Ref<Component>> list;
+    // Taken from the member (a nested step would find it empty and make its own) and given back.
+    std::vector<Ref<Component>> list = std::move(updateList_);
+    list.clear();
     for (const auto& o : objects_) {
         if (o->IsDestroyed() || !o->wasActive_)
             continue;
@@ -326,6 +330,8 @@ void Engine::UpdateComponents(float dt) {
         c->Update(dt);
         FlushRestores();
     }
+    list.clear();
+    updateList_ = std::move(list);
 }
 
 // --- screen and camera -------------------------------------------------------------------------

@@ -86,8 +86,10 @@ class Engine {
     Physics2D& Physics() { return *physics_; }
     RoutineScheduler& Routines() { return *routines_; }
 
-    /// Called at step 6 of every frame, and before a scene is replaced.
+    /// Called at step 6 of every frame, and before a scene is replaced unless onSceneCommit is set.
     std::function<void()> onCommit;
+    /// Called before a scene is replaced, where everything must reach the file (deferred values too).
+    std::function<void()> onSceneCommit;
     /// Asked to quit (Application quit); the host ends its loop.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -148,6 +150,7 @@ class Engine {
     void MarkDestroyed(SceneObject& object);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Ref<Component>> updateList_;  // the update step's list, kept so its storage is reused
     std::map<std::string, TemplateBuilder> templates_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;

@@ -199,6 +199,16 @@ void FrameRenderer::DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corne
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, texture, verts, 4, kIndices, 6);
+    if (recording && texture) {
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& p : corners) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        recording->push_back({texture, x0, y0, x1 - x0, y1 - y0});
+    }
 }
 
 void FrameRenderer::DrawParticles(const ParticleBurst& pb, const Camera& camera) {
@@ -336,6 +346,8 @@ void FrameRenderer::DrawText(const TextBlock& b) {
         SDL_SetTextureAlphaMod(t.texture, sc.a);
         const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
         SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+        if (recording)
+            recording->push_back({t.texture, dst.x, dst.y, dst.w, dst.h});
     };
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -417,6 +429,8 @@ void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, 
     SDL_SetTextureAlphaMod(texture, c.a);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (recording)
+        recording->push_back({texture, d.x, d.y, d.w, d.h});
 }
 
 void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color,

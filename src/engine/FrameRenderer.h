@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/FontCache.h"
 #include "engine/SpriteCache.h"
@@ -34,6 +35,15 @@ class FrameRenderer {
     /// Clears to the main camera's background and draws everything active.
     void Draw();
     SpriteCache& Sprites() { return sprites_; }
+
+    /// One textured quad as drawn: its texture and the screen box it covered.
+    struct DrawnQuad {
+        SDL_Texture* texture = nullptr;
+        float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+    };
+    /// When set, every textured quad of the following frames is appended here (the benchmarks draw the
+    /// same quads with plain SDL as their baseline).
+    std::vector<DrawnQuad>* recording = nullptr;
     FontCache& Fonts() { return fonts_; }
 
   private:

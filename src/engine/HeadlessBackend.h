@@ -34,6 +34,8 @@ class HeadlessBackend {
     int Width() const { return width_; }
     int Height() const { return height_; }
     FrameRenderer& Renderer() { return *frame_; }
+    /// The software renderer itself, for benchmarks that draw the same textures with plain SDL.
+    SDL_Renderer* SdlRenderer() const { return renderer_; }
 
   private:
     void Create();

@@ -227,6 +227,7 @@ struct Physics2D::Impl {
     std::uint64_t nextSerial = 1;
     std::vector<Pair> pairs;  // sorted by (lo, hi)
     std::vector<Event> pending;
+    std::vector<Pair> nextPairs;  // the merge's output, kept so that its storage is reused
     bool evaluating = false;
 
     // Scratch kept between evaluations so that a steady frame allocates little.
@@ -285,7 +286,7 @@ void Physics2D::Impl::Collect() {
         r.collider = c;
         r.serial = e.serial;
         r.body = c->AttachedBody();
-        r.shape = c->Shape();
+        c->ShapeInto(r.shape);
         r.box = BoundsOf(r.shape);
     }
 }
@@ -505,9 +506,12 @@ void Physics2D::EvaluateContacts() {
 
     // Merge the previous pairs with the ones found now. A pair that continues keeps what its sides were
     // told; a side that missed its start (it died or went quiet meanwhile) hears it once it is live.
-    std::vector<Impl::Pair> next;
+    // Both built in storage kept from the last frame, so a frame allocates nothing here.
+    std::vector<Impl::Pair>& next = m.nextPairs;
+    next.clear();
     next.reserve(m.found.size());
-    std::vector<Impl::Event> events;
+    std::vector<Impl::Event>& events = m.pending;
+    events.clear();
     auto startEvents = [&](const Impl::Pair& p) {
         if (!p.enteredA)
             events.push_back({true, p.a, p.b, p.lo, p.hi});
@@ -537,7 +541,7 @@ void Physics2D::EvaluateContacts() {
             startEvents(next.back());
         }
     }
-    m.pairs = std::move(next);
+    m.pairs.swap(next);
 
     // Ends before starts; each side in the order its objects were created, then its colliders.
     for (Impl::Event& e : events) {
@@ -548,7 +552,6 @@ void Physics2D::EvaluateContacts() {
         return std::make_tuple(p.enter, p.mineSequence, p.mineSerial, p.otherSequence, p.otherSerial) <
                std::make_tuple(q.enter, q.mineSequence, q.mineSerial, q.otherSequence, q.otherSerial);
     });
-    m.pending = std::move(events);
     for (std::size_t k = 0; k < m.pending.size(); ++k) m.Dispatch(k);
     m.pending.clear();
     m.evaluating = false;

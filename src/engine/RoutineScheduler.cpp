@@ -94,14 +94,16 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
 RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
     if (id == 0)
         return nullptr;
-    auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
-    return it == entries_.end() ? nullptr : &*it;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const Entry& e, RoutineId wanted) { return e.id < wanted; });
+    return it == entries_.end() || it->id != id ? nullptr : &*it;
 }
 
 void RoutineScheduler::Erase(RoutineId id) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
-    if (it == entries_.end())
+    Entry* e = Find(id);
+    if (!e)
         return;
+    auto it = entries_.begin() + (e - entries_.data());
     Handle h = it->handle;
     entries_.erase(it);
     // Destroying the frame runs destructors of the routine's locals, which may stop other routines.

@@ -27,13 +27,17 @@ class RoutineScheduler {
     /// each resumed routine (the engine flushes pending second passes there).
     template <class AfterEach>
     void ResumeDue(const Time& now, AfterEach&& afterEach) {
-        std::vector<RoutineId> due;
+        // Taken from the member (a nested call would find it empty) and given back: no allocation a frame.
+        std::vector<RoutineId> due = std::move(due_);
+        due.clear();
         for (const auto& e : entries_)
             if (IsDue(e, now))
                 due.push_back(e.id);
         for (RoutineId id : due)
             if (ResumeIfDue(id, now))
                 afterEach();
+        due.clear();
+        due_ = std::move(due);
     }
     std::size_t Count() const { return entries_.size(); }
 
@@ -56,7 +60,8 @@ class RoutineScheduler {
     Entry* Find(RoutineId id);
     void Erase(RoutineId id);
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // sorted by id: ids only grow, so Find is a binary search
+    std::vector<RoutineId> due_;
     RoutineId nextId_ = 1;
 };
 

@@ -76,7 +76,7 @@ void Animal::InitData() {
     }
     if (timeLive > 0) {
         Play("an");
-        StartCountdown();
+        StartCountdown(CountdownClock::RestoredFirstWait(idSeri));
         return;
     }
     status = 2;  // in memory only: the stored status stays 1 until the harvest
@@ -98,7 +98,7 @@ void Animal::CatchUp() {
         BecomeReady();
         return;
     }
-    StartCountdown();
+    StartCountdown(CountdownClock::RestoredFirstWait(idSeri));
     RefreshClock();
 }
 
@@ -116,13 +116,15 @@ void Animal::SaveStatus() {
 }
 
 void Animal::SaveCountdown() {
-    CountdownClock::Save(*this, SaveKeys::TimeLiveAnimal(idBreed, idSeriBreads, idSeri),
-                         SaveKeys::TimeLastAnimal(idBreed, idSeriBreads, idSeri), timeLive);
+    CountdownClock::Save(
+        *this, countdownKeys_, idBreed, idSeri, idSeriBreads,
+        [this] { return SaveKeys::TimeLiveAnimal(idBreed, idSeriBreads, idSeri); },
+        [this] { return SaveKeys::TimeLastAnimal(idBreed, idSeriBreads, idSeri); }, timeLive);
 }
 
-void Animal::StartCountdown() {
+void Animal::StartCountdown(double firstWait) {
     StopCountdown();
-    IETimeLive = StartRoutine(TimeLive());
+    IETimeLive = StartRoutine(TimeLive(firstWait));
 }
 
 void Animal::StopCountdown() {
@@ -147,9 +149,9 @@ void Animal::RefreshClock() {
         ManagerTool::ins->ShowClockBread(status, timeLive, totalTime);
 }
 
-eng::Routine Animal::TimeLive() {
-    for (;;) {
-        co_await eng::WaitSeconds{1.0};
+eng::Routine Animal::TimeLive(double firstWait) {
+    for (double wait = firstWait;; wait = 1.0) {
+        co_await eng::WaitSeconds{wait};
         timeLive -= 1;
         SaveCountdown();
         if (timeLive <= 0) {

@@ -67,10 +67,12 @@ class Animal : public eng::Component, public Countdown {
     std::string AnimationName() const;
 
   private:
-    eng::Routine TimeLive();
-    void StartCountdown();
+    /// Takes a second off every second; the first after firstWait seconds.
+    eng::Routine TimeLive(double firstWait);
+    void StartCountdown(double firstWait = 1.0);
     void StopCountdown();
     void SaveCountdown();
+    CountdownKeys countdownKeys_;
     void SaveStatus();
     void Play(const char* animation);
     void BecomeReady();

@@ -39,12 +39,27 @@ std::int64_t WholeSeconds(double epoch) {
 
 void CountdownClock::Save(const eng::Component& owner, const std::string& liveKey, const std::string& lastKey,
                           int timeLive) {
+    SaveWith(owner, {liveKey, lastKey, SaveKeys::EpochOf(lastKey)}, timeLive);
+}
+
+std::string CountdownClock::EpochKeyOf(const std::string& lastKey) {
+    return SaveKeys::EpochOf(lastKey);
+}
+
+void CountdownClock::SaveWith(const eng::Component& owner, const CountdownKeys& keys, int timeLive) {
     auto& store = Store(owner);
     auto& device = Device(owner);
     const plat::LocalDateTime t = device.LocalNow();
-    store.SetInt(liveKey, timeLive);
-    store.SetInt(lastKey, ManagerGame::FoldRealTime(t.month, t.day, t.hour, t.minute, t.second));
-    store.SetString(SaveKeys::EpochOf(lastKey), std::to_string(WholeSeconds(device.NowEpochSeconds())));
+    // Saved every second: written with the next write, at most a second later.
+    store.SetIntDeferred(keys.live, timeLive);
+    store.SetIntDeferred(keys.last, ManagerGame::FoldRealTime(t.month, t.day, t.hour, t.minute, t.second));
+    store.SetStringDeferred(keys.epoch, std::to_string(WholeSeconds(device.NowEpochSeconds())));
+}
+
+double CountdownClock::RestoredFirstWait(int serial) {
+    constexpr int kPhases = 60;  // a second of frames
+    const int phase = ((serial % kPhases) + kPhases) % kPhases;
+    return static_cast<double>(kPhases - phase) / kPhases;
 }
 
 int CountdownClock::Remaining(const eng::Component& owner, const std::string& liveKey,

@@ -81,7 +81,7 @@ void Field::InitData() {
         return;
     }
     ShowGrowthImage();
-    StartCountdown();
+    StartCountdown(CountdownClock::RestoredFirstWait(idSeri));
 }
 
 void Field::CatchUp() {
@@ -100,7 +100,7 @@ void Field::CatchUp() {
         return;
     }
     ShowGrowthImage();
-    StartCountdown();
+    StartCountdown(CountdownClock::RestoredFirstWait(idSeri));
 }
 
 void Field::ShowCrop(const std::string& sprite) {
@@ -122,13 +122,15 @@ void Field::ShowGrowthImage() {
 }
 
 void Field::SaveCountdown() {
-    CountdownClock::Save(*this, SaveKeys::TimeLiveField(idField, idSeri),
-                         SaveKeys::TimeLastField(idField, idSeri), timeLive);
+    CountdownClock::Save(
+        *this, countdownKeys_, idField, idSeri, 0,
+        [this] { return SaveKeys::TimeLiveField(idField, idSeri); },
+        [this] { return SaveKeys::TimeLastField(idField, idSeri); }, timeLive);
 }
 
-void Field::StartCountdown() {
+void Field::StartCountdown(double firstWait) {
     StopCountdown();
-    IETimeLive = StartRoutine(countTime());
+    IETimeLive = StartRoutine(countTime(firstWait));
 }
 
 void Field::StopCountdown() {
@@ -155,9 +157,9 @@ void Field::RefreshClock() {
         ManagerTool::ins->ShowClockCrop(timeLive, totalTime);
 }
 
-eng::Routine Field::countTime() {
-    for (;;) {
-        co_await eng::WaitSeconds{1.0};
+eng::Routine Field::countTime(double firstWait) {
+    for (double wait = firstWait;; wait = 1.0) {
+        co_await eng::WaitSeconds{wait};
         timeLive -= 1;
         SaveCountdown();
         if (timeLive <= 0) {

@@ -66,10 +66,12 @@ class Field : public eng::Component, public PlacedSerial, public Countdown {
     std::string CropImage() const { return sprCrop ? sprCrop->sprite : std::string(); }
 
   private:
-    eng::Routine countTime();
-    void StartCountdown();
+    /// Takes a second off every second; the first after firstWait seconds.
+    eng::Routine countTime(double firstWait);
+    void StartCountdown(double firstWait = 1.0);
     void StopCountdown();
     void SaveCountdown();
+    CountdownKeys countdownKeys_;
     void ShowCrop(const std::string& sprite);
     void ShowGrowthImage();
     void BecomeRipe();

@@ -59,7 +59,8 @@ void ObjectRegistry::InitData() {
         }
         return;
     }
-    const std::vector<std::string> keys = store.Keys();
+    // Only this family's status keys: the sorted list that the serials are read from.
+    const std::vector<std::string> keys = store.KeysStartingWith(SaveKeys::StatusOfFamily(family_));
     std::vector<std::vector<int>> saved(Index(kinds_));
     for (int k = 0; k < kinds_; ++k) {
         saved[Index(k)] = SavedSerials(keys, k);

@@ -96,7 +96,7 @@ void Tree::InitData() {
         return;
     }
     ShowStageOfTimeLeft();
-    StartCountdown();
+    StartCountdown(CountdownClock::RestoredFirstWait(idSeri));
 }
 
 void Tree::CatchUp() {
@@ -114,7 +114,7 @@ void Tree::CatchUp() {
         BecomeBearing();
     else {
         ShowStageOfTimeLeft();
-        StartCountdown();
+        StartCountdown(CountdownClock::RestoredFirstWait(idSeri));
     }
     RefreshClock();
 }
@@ -155,13 +155,14 @@ void Tree::SaveStatus() {
 }
 
 void Tree::SaveCountdown() {
-    CountdownClock::Save(*this, SaveKeys::TimeLiveTree(idTree, idSeri),
-                         SaveKeys::TimeLastTree(idTree, idSeri), timeLive);
+    CountdownClock::Save(
+        *this, countdownKeys_, idTree, idSeri, 0, [this] { return SaveKeys::TimeLiveTree(idTree, idSeri); },
+        [this] { return SaveKeys::TimeLastTree(idTree, idSeri); }, timeLive);
 }
 
-void Tree::StartCountdown() {
+void Tree::StartCountdown(double firstWait) {
     StopCountdown();
-    IETimeLive = StartRoutine(TimeLive());
+    IETimeLive = StartRoutine(TimeLive(firstWait));
 }
 
 void Tree::StopCountdown() {
@@ -185,9 +186,9 @@ void Tree::RefreshClock() {
         ManagerTool::ins->ShowClockTree(timeLive, totalTime);
 }
 
-eng::Routine Tree::TimeLive() {
-    for (;;) {
-        co_await eng::WaitSeconds{1.0};
+eng::Routine Tree::TimeLive(double firstWait) {
+    for (double wait = firstWait;; wait = 1.0) {
+        co_await eng::WaitSeconds{wait};
         timeLive -= 1;
         SaveCountdown();
         if (timeLive <= 0) {

@@ -62,12 +62,14 @@ class Tree : public eng::Component, public PlacedSerial, public Countdown {
     std::string StageImage() const;
 
   private:
-    eng::Routine TimeLive();
+    /// Takes a second off every second; the first after firstWait seconds.
+    eng::Routine TimeLive(double firstWait);
     eng::Routine Harvest();
     const DetailTree* Record() const;
-    void StartCountdown();
+    void StartCountdown(double firstWait = 1.0);
     void StopCountdown();
     void SaveCountdown();
+    CountdownKeys countdownKeys_;
     void SaveStatus();
     void ShowStage(const std::string& sprite);
     void ShowStageOfTimeLeft();

@@ -393,7 +393,7 @@ bool SaveStore::HasKey(const std::string& key) const {
 void SaveStore::DeleteKey(const std::string& key) {
     if (values_.erase(key) == 0)
         return;
-    WriteThrough(key);
+    MarkPending(key, false);
 }
 
 int SaveStore::GetInt(const std::string& key, int def) const {
@@ -421,13 +421,22 @@ std::string SaveStore::GetString(const std::string& key, const std::string& def)
 }
 
 void SaveStore::SetInt(const std::string& key, int value) {
-    Store(key, Value(value));
+    Store(key, Value(value), false);
 }
 void SaveStore::SetFloat(const std::string& key, float value) {
-    Store(key, Value(value));
+    Store(key, Value(value), false);
 }
 void SaveStore::SetString(const std::string& key, const std::string& value) {
-    Store(key, Value(value));
+    Store(key, Value(value), false);
+}
+void SaveStore::SetIntDeferred(const std::string& key, int value) {
+    Store(key, Value(value), true);
+}
+void SaveStore::SetFloatDeferred(const std::string& key, float value) {
+    Store(key, Value(value), true);
+}
+void SaveStore::SetStringDeferred(const std::string& key, const std::string& value) {
+    Store(key, Value(value), true);
 }
 
 void SaveStore::Commit() {
@@ -452,6 +461,15 @@ std::vector<std::string> SaveStore::Keys() const {
     return keys;
 }
 
+std::vector<std::string> SaveStore::KeysStartingWith(const std::string& prefix) const {
+    std::vector<std::string> keys;
+    for (const auto& entry : values_)
+        if (entry.first.compare(0, prefix.size(), prefix) == 0)
+            keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 std::string SaveStore::TypeOf(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end())
@@ -464,35 +482,105 @@ std::string SaveStore::Path() const {
     return path_;
 }
 
-void SaveStore::Store(const std::string& key, Value value) {
-    auto [it, inserted] = values_.try_emplace(key, value);
-    if (!inserted) {
+void SaveStore::Store(const std::string& key, Value value, bool deferred) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(key, std::move(value));
+    } else {
         // The game rewrites unchanged values every second; they need no disk write.
         if (it->second == value)
             return;
         it->second = std::move(value);
     }
-    WriteThrough(key);
+    MarkPending(key, deferred);
 }
 
-void SaveStore::WriteThrough(const std::string& key) {
-    pending_.insert(key);
+void SaveStore::MarkPending(const std::string& key, bool deferred) {
+    pendingProbe_.assign(key);
+    if (pending_.find(pendingProbe_) == pending_.end())
+        pending_.insert(pendingProbe_);
+    urgent_ = urgent_ || !deferred;
     unsavedTold_ = false;
-    if (broken_)
-        return;
-    if (!inTransaction_) {
+}
+
+// Every pending change in one transaction; on failure nothing of it stays and `pending_` is kept. A slice
+// in progress joins it: its transaction is rolled back and all of its keys are written again here.
+bool SaveStore::WritePending() {
+    CloseSlice();
+    if (!sqlite3_get_autocommit(db_))
+        Step(rollback_);
+    if (!Step(begin_)) {
+        Fail("starting a transaction");
+        return false;
+    }
+    // In key order: neighbouring keys share the table's pages.
+    writeOrder_.clear();
+    for (const std::pmr::string& key : pending_) writeOrder_.push_back(key);
+    std::sort(writeOrder_.begin(), writeOrder_.end());
+    for (const std::pmr::string& key : writeOrder_) {
+        if (!WriteRow(key)) {
+            Fail("writing '" + std::string(key) + "'");
+            return false;
+        }
+    }
+    if (!Step(commit_)) {
+        Fail("commit");
+        return false;
+    }
+    pending_.clear();
+    urgent_ = false;
+    deferredCommits_ = 0;
+    return true;
+}
+
+// Deferred changes alone are written a slice a commit inside one transaction that stays open until the
+// last slice, so the rows of a second spread over the frames of the next one.
+void SaveStore::WriteSlice() {
+    if (!sliceOpen_) {
         if (!Step(begin_)) {
             Fail("starting a transaction");
             return;
         }
-        inTransaction_ = true;
+        // The keys move out of the set: a slice copies none.
+        writeOrder_.clear();
+        while (!pending_.empty())
+            writeOrder_.push_back(std::move(pending_.extract(pending_.begin()).value()));
+        std::sort(writeOrder_.begin(), writeOrder_.end());
+        sliceNext_ = 0;
+        sliceOpen_ = true;
     }
-    if (!WriteRow(key))
-        Fail("writing '" + key + "'");
+    const std::size_t left = writeOrder_.size() - sliceNext_;
+    const std::size_t commitsLeft =
+        static_cast<std::size_t>(std::max(1, kDeferredCommits - deferredCommits_));
+    const std::size_t end = sliceNext_ + (left + commitsLeft - 1) / commitsLeft;
+    for (; sliceNext_ < end; ++sliceNext_) {
+        if (!WriteRow(writeOrder_[sliceNext_])) {
+            Fail("writing '" + std::string(writeOrder_[sliceNext_]) + "'");
+            return;
+        }
+    }
+    // Committed a second after it began, however soon its rows are written: at most one a second.
+    if (++deferredCommits_ < kDeferredCommits)
+        return;
+    sliceOpen_ = false;
+    writeOrder_.clear();
+    deferredCommits_ = 0;
+    if (!Step(commit_))
+        Fail("commit");
 }
 
-bool SaveStore::WriteRow(const std::string& key) {
-    auto it = values_.find(key);
+// Gives an unfinished slice's keys back to `pending_`, to be written with everything else.
+void SaveStore::CloseSlice() {
+    if (!sliceOpen_)
+        return;
+    sliceOpen_ = false;
+    for (std::pmr::string& key : writeOrder_) pending_.insert(std::move(key));
+    writeOrder_.clear();
+}
+
+bool SaveStore::WriteRow(const std::pmr::string& key) {
+    valueProbe_.assign(key.data(), key.size());
+    auto it = values_.find(valueProbe_);
     auto keySize = static_cast<int>(key.size());
     if (it == values_.end()) {
         sqlite3_bind_text(erase_, 1, key.data(), keySize, SQLITE_STATIC);
@@ -522,10 +610,10 @@ bool SaveStore::Step(sqlite3_stmt* statement) {
 
 void SaveStore::Fail(const std::string& what) {
     std::string message = "save store " + path_ + ": " + what + " failed: " + sqlite3_errmsg(db_);
+    CloseSlice();
     // Whatever part of the transaction survived is dropped: the replay rewrites all of it.
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
-    inTransaction_ = false;
     retryCountdown_ = kRetryEveryCommits;
     if (broken_)
         return;
@@ -535,23 +623,10 @@ void SaveStore::Fail(const std::string& what) {
 
 void SaveStore::Replay() {
     retryCountdown_ = kRetryEveryCommits;
-    if (!sqlite3_get_autocommit(db_))
-        Step(rollback_);
-    if (!Step(begin_))
+    // Already failing: a failed retry says nothing new.
+    if (!WritePending())
         return;
-    for (const std::string& key : pending_) {
-        if (!WriteRow(key)) {
-            Step(rollback_);
-            return;
-        }
-    }
-    if (!Step(commit_)) {
-        if (!sqlite3_get_autocommit(db_))
-            Step(rollback_);
-        return;
-    }
     broken_ = false;
-    pending_.clear();
     Report("save store " + path_ + ": writing again, all changes saved");
 }
 
@@ -561,22 +636,23 @@ void SaveStore::CommitNow(bool force) {
             Replay();
         return;
     }
-    if (!inTransaction_)
-        return;
-    if (!Step(commit_)) {
-        Fail("commit");
+    if (force || urgent_) {
+        if (!pending_.empty() || sliceOpen_)
+            WritePending();
         return;
     }
-    inTransaction_ = false;
-    pending_.clear();
+    if (!pending_.empty() || sliceOpen_)
+        WriteSlice();
 }
 
 void SaveStore::Discard() {
     if (!sqlite3_get_autocommit(db_))
         Step(rollback_);
-    inTransaction_ = false;
     broken_ = false;
+    sliceOpen_ = false;
+    writeOrder_.clear();
     pending_.clear();
+    urgent_ = false;
 }
 
 void SaveStore::Report(const std::string& message) {

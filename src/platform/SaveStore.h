@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,9 +19,11 @@ class SaveFormat;
 
 /// The persistent key-value store that holds the whole saved game.
 ///
-/// Reads are served from memory. Every change is written to the database at once, inside a
-/// transaction that stays open until `Commit()`, so a crash loses at most the changes since the last
-/// commit and a frame's writes land together.
+/// Reads are served from memory. `Commit()` writes the changes since the last write in one transaction,
+/// so a crash loses at most the changes since the last commit and a frame's writes land together. Values
+/// that change every second (countdowns) are set "deferred": they go out with the next plain change or
+/// `Flush()`, or else a slice a frame in one transaction committed a second after it began, so no frame
+/// writes all of them.
 class SaveStore {
   public:
     /// Opens the save file at `path`, creating it and its folder when absent. An existing file that is
@@ -60,12 +63,22 @@ class SaveStore {
     void SetFloat(const std::string& key, float value);
     /// Stores a string under `key`, replacing any value of any type.
     void SetString(const std::string& key, const std::string& value);
+    /// As SetInt, SetFloat and SetString, for a value that changes every second: it is written with the
+    /// next commit that writes a plain change, or else spread over the next kDeferredCommits commits in
+    /// one transaction that the last of them commits.
+    void SetIntDeferred(const std::string& key, int value);
+    void SetFloatDeferred(const std::string& key, float value);
+    void SetStringDeferred(const std::string& key, const std::string& value);
+    /// How many commits a deferred value may wait: a second of frames.
+    static constexpr int kDeferredCommits = 60;
 
-    /// Ends the open transaction, making every change so far durable. Cheap when nothing changed;
-    /// meant to be called once per frame and at scene change, backgrounding and quit. While writes fail,
+    /// Writes every plain change so far in one transaction, making it durable, and the deferred ones
+    /// with it (alone, a slice of them per commit). Cheap when nothing changed; meant to
+    /// be called once per frame (scene change, backgrounding and quit call Flush). While writes fail,
     /// every 60th call tries the backlog again; the others return at once.
     void Commit();
-    /// Commits now, retrying a failed backlog at once (at quit); returns UnsavedChanges().
+    /// Commits every change now, deferred ones too, retrying a failed backlog at once (at scene change,
+    /// backgrounding and quit); returns UnsavedChanges().
     std::size_t Flush();
     /// Whether the database is refusing writes: the values in memory are ahead of the file.
     bool WritesFailing() const { return broken_; }
@@ -74,6 +87,8 @@ class SaveStore {
 
     /// Every key, sorted.
     std::vector<std::string> Keys() const;
+    /// The keys that start with `prefix`, sorted: a restore reads its family's keys without copying all.
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
     /// "int", "float" or "string" for a present key, "" for an absent one.
     std::string TypeOf(const std::string& key) const;
     /// The database file, or ":memory:".
@@ -90,9 +105,12 @@ class SaveStore {
     SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values);
     static std::unique_ptr<SaveStore> OpenFile(const std::string& path, const SaveFormat* format);
     void Discard();
-    void Store(const std::string& key, Value value);
-    void WriteThrough(const std::string& key);
-    bool WriteRow(const std::string& key);
+    void Store(const std::string& key, Value value, bool deferred);
+    void MarkPending(const std::string& key, bool deferred);
+    bool WritePending();
+    void WriteSlice();
+    void CloseSlice();
+    bool WriteRow(const std::pmr::string& key);
     bool Step(sqlite3_stmt* statement);
     void Fail(const std::string& what);
     void Replay();
@@ -107,8 +125,19 @@ class SaveStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     std::unordered_map<std::string, Value> values_;
-    std::unordered_set<std::string> pending_;  // keys changed since the last successful commit
-    bool inTransaction_ = false;
+    // The pending keys live in a pool that keeps what they free: a countdown's second, set again and
+    // again, allocates nothing once the farm has run a second or two.
+    std::pmr::unsynchronized_pool_resource pool_;
+    // Keys changed since the last successful write.
+    std::pmr::unordered_set<std::pmr::string> pending_{&pool_};
+    // A write's keys in key order; a slice's, while one is open.
+    std::pmr::vector<std::pmr::string> writeOrder_{&pool_};
+    std::pmr::string pendingProbe_{&pool_};  // a key being looked up in `pending_`
+    std::string valueProbe_;                 // a key being looked up in `values_`
+    std::size_t sliceNext_ = 0;              // the next of a slice's keys to write
+    bool sliceOpen_ = false;                 // a transaction holds part of the deferred changes
+    bool urgent_ = false;                    // some of `pending_` was not deferred
+    int deferredCommits_ = 0;                // commits that wrote part of the deferred changes
     bool broken_ = false;       // the database lost some of `pending_`; they are replayed at a later commit
     bool unsavedTold_ = false;  // Flush returned the unsaved count and nothing changed since
     int retryCountdown_ = 0;

@@ -11,7 +11,7 @@ namespace farm {
 /// The game's synthesised clips, made once per process and shared by every audio manager.
 class SoundBank {
   public:
-    /// Renders the ten effects and the music loop.
+    /// Renders the ten effects; the music loop is made in the background.
     SoundBank();
     std::shared_ptr<eng::AudioClip> Effect(Audio which) const { return effects_[static_cast<int>(which)]; }
     std::shared_ptr<eng::AudioClip> Music() const { return music_; }

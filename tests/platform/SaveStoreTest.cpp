@@ -317,3 +317,56 @@ TEST_F(SaveStoreFile, FailedWritesAreReportedKeptAndWrittenOnceTheDiskAcceptsThe
 }
 
 }  // namespace
+
+namespace {
+
+// What another reader of the file sees: the committed value of `key`, or -1.
+int CommittedInt(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(SaveStoreFile, DeferredValuesWaitASecondOfCommitsOrTheNextWrite) {
+    auto store = SaveStore::Open(path_);
+    store->SetIntDeferred("countdown", 10);
+    for (int i = 1; i < SaveStore::kDeferredCommits; ++i) store->Commit();
+    EXPECT_EQ(CommittedInt(path_, "countdown"), -1) << "written before a second of commits";
+    EXPECT_EQ(store->GetInt("countdown"), 10);
+    store->Commit();
+    EXPECT_EQ(CommittedInt(path_, "countdown"), 10);
+
+    // A plain change writes the waiting ones with it.
+    store->SetIntDeferred("countdown", 9);
+    store->SetInt("coins", 5);
+    store->Commit();
+    EXPECT_EQ(CommittedInt(path_, "countdown"), 9);
+    EXPECT_EQ(CommittedInt(path_, "coins"), 5);
+
+    // Scene change, backgrounding and quit flush them at once.
+    store->SetIntDeferred("countdown", 8);
+    store->Commit();
+    EXPECT_EQ(CommittedInt(path_, "countdown"), 9);
+    EXPECT_EQ(store->Flush(), 0u);
+    EXPECT_EQ(CommittedInt(path_, "countdown"), 8);
+
+    // A plain change in the middle of a second's slices takes every waiting value with it.
+    for (int i = 0; i < 120; ++i) store->SetIntDeferred("field" + std::to_string(i), i);
+    for (int i = 0; i < 10; ++i) store->Commit();
+    EXPECT_EQ(CommittedInt(path_, "field0"), -1);
+    store->SetInt("coins", 6);
+    store->Commit();
+    for (int i = 0; i < 120; ++i) ASSERT_EQ(CommittedInt(path_, "field" + std::to_string(i)), i) << i;
+    EXPECT_EQ(CommittedInt(path_, "coins"), 6);
+}
+
+}  // namespace

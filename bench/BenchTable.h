@@ -1,0 +1,29 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+/// Heap allocations so far in this program (every operator new counts).
+std::size_t Allocations();
+
+/// Collects every run's time per iteration by function and argument (as "BM_Draw/1000") while the console
+/// shows them.
+class TableReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    /// Nanoseconds per iteration of a run, or a negative number when it did not run.
+    double Nanoseconds(const std::string& name) const;
+    /// The table of cases, their baselines and ratios against the targets.
+    void PrintTable() const;
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace bench
