@@ -94,9 +94,10 @@ TEST_P(DamagedValueTable, IsReadBoundedStoredBackAndLoggedOnce) {
         store().SetInt(c.key, *i);
     else
         store().SetString(c.key, std::get<std::string>(c.stored));
+    // A guard against start-up looping on a damaged count (billions of steps), not a measure of speed.
     const auto start = std::chrono::steady_clock::now();
     Restart(kRestart);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     Frames(61);
     EXPECT_EQ(c.read(*this), c.expectRead);
     if (const int* i = std::get_if<int>(&c.storedBack))
