@@ -114,6 +114,26 @@ std::string ReadOnlyName(const std::string& path) {
     return FileUri(path);
 }
 
+// ReadOnlyName, unless its -shm index is one a read-only connection cannot use: a kill between the -wal's
+// header and its first frame, or an index newer than the -wal, leaves one. A plain read-only open rebuilds
+// that index (a side file SQLite owns); save.db itself is still never written.
+std::string ReadableName(const std::string& path) {
+    const std::string name = ReadOnlyName(path);
+    if (name.find("readonly_shm=1") == std::string::npos)
+        return name;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbPtr probe(raw);
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(raw);
+        sqlite3_finalize(statement);
+    }
+    return (rc & 0xff) == SQLITE_PROTOCOL ? FileUri(path) : name;
+}
+
 // The engine only reads here, so an unusable file is reported before anything could touch it.
 // Returns false when the file holds no tables at all (new, or created by a run that died at once).
 bool LoadExisting(const std::string& path, Values& out) {
@@ -126,7 +146,7 @@ bool LoadExisting(const std::string& path, Values& out) {
 
     sqlite3* raw = nullptr;
     int rc =
-        sqlite3_open_v2(ReadOnlyName(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_open_v2(ReadableName(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
         RefuseLast(raw, path);

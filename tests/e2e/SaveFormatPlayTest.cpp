@@ -69,5 +69,23 @@ TEST(SaveFormatPlay, SaveWithoutAVersionPlaysOnAndGetsOne) {
     EXPECT_EQ(r.dumps[1]["store"], played);
 }
 
+// Regression: a kill between the -wal's header and its first frame left an index the read-only check
+// could not use, and the intact farm was refused at the next start.
+TEST(SaveFormatPlay, AFarmKilledWithAnEmptyLogStillOpens) {
+    TempDir farm;
+    TempDir other;
+    ASSERT_EQ(RunGame(farm.path(), "reward 25 0 0 0\nwait 4\nquit\n").exitCode, 0);
+    ASSERT_EQ(RunGame(farm.path(), "frames 5\nabort\n").exitCode, 0);
+    ASSERT_EQ(RunGame(other.path(), "frames 2\nabort\n").exitCode, 0);
+    // The log cut back to its 32-byte header, beside the index the killed run left.
+    const std::string header = ReadBytes(other.path() + "/save.db-wal").substr(0, 32);
+    std::ofstream(farm.path() + "/save.db-wal", std::ios::binary | std::ios::trunc) << header;
+    ASSERT_TRUE(std::filesystem::exists(farm.path() + "/save.db-shm"));
+
+    const auto r = RunGame(farm.path(), "dump\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dumps[0]["coins"], 225);
+}
+
 }  // namespace
 }  // namespace farm
