@@ -226,7 +226,15 @@ def number(entry):
 def numerically_between(saved, before, after):
     """A value that moves on every frame (a build's seconds left, its epoch) may hold any value between
     the two printed ones when frames ran between the prints."""
-    if saved is None or before is None or after is None or not saved[0] == before[0] == after[0]:
+    if saved is None or (before is None and after is None):
+        return False
+    if before is None or after is None:
+        # Made or deleted within the frames between the prints (a build that finished): such values move
+        # by 1/60 s a frame, and at most three frames run between two prints.
+        present = before or after
+        v, p = number(saved), number(present)
+        return (saved[0] == present[0] in ("float", "string") and None not in (v, p) and abs(v - p) <= 0.1)
+    if not saved[0] == before[0] == after[0]:
         return False
     v, a, b = number(saved), number(before), number(after)
     return None not in (v, a, b) and min(a, b) <= v <= max(a, b)
