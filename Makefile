@@ -6,7 +6,7 @@ BENCH_FILTER ?= BM_(PlainUpdate|PerSecondUpdate|Draw|RawDraw|Restore|RawRead)/
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
-.PHONY: deps play build test test-sanitize bench format-check clean
+.PHONY: deps play build test test-sanitize bench format-check soak clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -48,6 +48,20 @@ bench: deps
 # Fails, naming each file, when a source is not in the layout of .clang-format.
 format-check: deps
 	find src tests bench \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 -r clang-format --dry-run -Werror
+
+# Reliability runs by hand, outside `make test`: kills, power losses and damaged saved values against the
+# release build (docs/reliability.md). SOAK_EXE=build/asan/farmhold runs them on the sanitizer build.
+SOAK_EXE ?= build/release/farmhold
+SOAK_KILLS ?= 200
+SOAK_POWER_LOSSES ?= 200
+SOAK_VALUES ?= 5000
+SOAK_SEED ?= 1
+soak: build
+	@status=0; \
+	python3 tools/kill_soak.py $(SOAK_EXE) --kills $(SOAK_KILLS) --seed $(SOAK_SEED) || status=1; \
+	python3 tools/power_loss.py $(SOAK_EXE) --iterations $(SOAK_POWER_LOSSES) --seed $(SOAK_SEED) || status=1; \
+	python3 tools/store_fuzz.py $(SOAK_EXE) --values $(SOAK_VALUES) --seed $(SOAK_SEED) || status=1; \
+	exit $$status
 
 clean:
 	rm -rf build

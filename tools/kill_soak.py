@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Kill soak: plays a farm, kills the game with SIGKILL at a random moment, and checks that the save
+opens and holds everything the game had committed.
+
+Each iteration on a lane's farm:
+  1. a reference run plays random actions on a copy of the farm and records the store after every frame
+     (the harness prints 'dump store' after each command; a frame's changes are committed at its end, so
+     each printed state is a committed one);
+  2. the same script is replayed on the farm itself and killed at a random moment; the replay prints the
+     same states up to the kill (else the run is reported as not deterministic);
+  3. save.db is read with sqlite3: it must be one of the states the game committed between the last state
+     the killed run printed and the next one (each key holds its value of one of the two), and satisfy the
+     registry invariants;
+  4. the game starts on the farm: it must start, dump, bring back every saved object and credit the
+     coins still in the air.
+The farm then goes on to the next iteration, some minutes later on the scripted clock.
+
+Usage: tools/kill_soak.py EXE [--kills N] [--seed S] [--jobs J] [--actions A] [--workdir DIR]
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import farmplay as fp  # noqa: E402
+
+START_EPOCH = 1778414400  # 2026-05-10T12:00:00Z
+NEW_FARM_EVERY = 40
+
+
+class Lane:
+    def __init__(self, args, lane, iterations, report):
+        self.args = args
+        self.lane = lane
+        self.iterations = iterations
+        self.report = report
+        self.rng = random.Random("%d/%d" % (args.seed, lane))
+        self.dir = os.path.join(args.workdir, "lane%d" % lane)
+        self.farm = os.path.join(self.dir, "farm")
+        self.env = fp.game_env(args.exe)
+        self.kinds = fp.kinds_per_family(args.assets)
+        self.startup = None  # seconds from the launch to the first frame, learnt from the starts
+        self.now = START_EPOCH + lane * 86400
+
+    def fault(self, it, what, detail, keep):
+        record = {"lane": self.lane, "iteration": it, "what": what, "detail": detail, "kept": keep}
+        self.report.fault(record)
+
+    def keep(self, it, init, script_path, extra):
+        """Keeps what replays the iteration: the farm before it, the script, the clock and the kill point."""
+        where = os.path.join(self.args.workdir, "faults", "lane%d-it%d" % (self.lane, it))
+        shutil.rmtree(where, ignore_errors=True)
+        shutil.copytree(init, os.path.join(where, "before"))
+        shutil.copytree(os.path.join(self.dir, "after-kill"), os.path.join(where, "after-kill"))
+        shutil.copy(script_path, os.path.join(where, "script.txt"))
+        with open(os.path.join(where, "replay.json"), "w") as f:
+            json.dump(dict(extra, now=fp.epoch_text(self.now), exe=self.args.exe), f, indent=1)
+        return where
+
+    def run(self):
+        os.makedirs(self.farm, exist_ok=True)
+        for it in range(self.iterations):
+            if it and it % NEW_FARM_EVERY == 0:
+                # Now and then a new farm, so that kills also land in a first start.
+                shutil.rmtree(self.farm, ignore_errors=True)
+                os.makedirs(self.farm)
+            self.iteration(it)
+
+    def iteration(self, it):
+        a = self.args
+        init = os.path.join(self.dir, "before")
+        ref = os.path.join(self.dir, "ref")
+        shutil.rmtree(init, ignore_errors=True)
+        shutil.rmtree(ref, ignore_errors=True)
+        fp.copy_save(self.farm, init)
+        fp.copy_save(self.farm, ref)
+        saved_before = fp.read_store(self.farm) or {}
+
+        actions = self.rng.randint(1, a.actions)
+        lines, trace, done, code, _, err = fp.plan(a.exe, ref, self.now, self.rng, a.assets, actions, self.env)
+        self.report.add_counts(done)
+        if code != 0 or fp.sanitizer_report(err):
+            self.report.count("reference runs that failed")
+            self.fault(it, "reference run exited %s" % code, err[-1500:], None)
+            return
+        script_path = os.path.join(self.dir, "script.txt")
+        with open(script_path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+
+        when = fp.kill_moment(self.rng, len(trace), self.startup)
+        out, killed, _ = fp.replay_and_kill(a.exe, self.farm, self.now, script_path, self.env, when, self.rng)
+        printed = [fp.store_from_dump(j["store"]) for j in fp.json_lines(out) if "store" in j]
+        n = len(printed)
+        extra = {"kill_at": when, "states_printed": n, "states_in_reference": len(trace)}
+        if a.verbose:
+            print("lane %d it %d: kill at %s, %d of %d states printed" % (self.lane, it, when, n, len(trace)),
+                  flush=True)
+
+        problems = []
+        if printed != trace[:n]:
+            first = next(i for i, (x, y) in enumerate(zip(printed, trace)) if x != y) if n else 0
+            problems.append("replay printed other states than the reference from state %d" % first)
+        after_kill = os.path.join(self.dir, "after-kill")
+        shutil.rmtree(after_kill, ignore_errors=True)
+        fp.copy_save(self.farm, after_kill)
+        saved = fp.read_store(self.farm)
+        if saved is None:
+            # Killed before a new farm's first commit: nothing was committed, nothing can be lost.
+            if n > 0 or saved_before:
+                problems.append("no save.db after the kill")
+            saved = {}
+        if not killed:
+            self.report.count("replays that ended before the kill")
+        else:
+            self.report.count("kills")
+            self.report.count("kills during start-up" if n == 0 else
+                              "kills after the last state" if n >= len(trace) else "kills during play")
+            if n == 0:
+                before, after = saved_before, trace[0]
+            elif n < len(trace):
+                before, after = trace[n - 1], trace[n]
+            else:
+                before = after = None
+            if before is not None:
+                off = fp.between(saved, before, after)
+                if off:
+                    self.report.count("states with committed changes lost")
+                    problems.append("saved state is none the game committed around the kill; keys: %s" %
+                                    ", ".join("%s=%r (before %r, after %r)" % (k, saved.get(k), before.get(k),
+                                                                                 after.get(k)) for k in off[:8]))
+        broken = fp.check_invariants(saved, self.kinds)
+        if broken:
+            self.report.count("states that break an invariant")
+        problems += ["after the kill: " + p for p in broken]
+
+        # The save must open and bring everything back.
+        self.now += max(1, int(len(trace) * fp.FRAME))
+        code, out, err, took = fp.run_script(a.exe, self.farm, self.now, "frames 3\ndump\ndump store\nquit\n",
+                                             a.timeout, self.env)
+        self.startup = took if self.startup is None else 0.8 * self.startup + 0.2 * took
+        dumps = fp.json_lines(out)
+        if code != 0 or len(dumps) < 2:
+            self.report.count("saves that did not open")
+            problems.append("start after the kill exited %s: %s" % (code, err[-800:]))
+            shm = os.path.join(self.farm, "save.db-shm")
+            if os.path.exists(shm):
+                # Whether the farm itself was intact: without the index SQLite rebuilds it from the -wal.
+                os.remove(shm)
+                code, out, err, _ = fp.run_script(a.exe, self.farm, self.now, "frames 3\ndump\ndump store\nquit\n",
+                                                  a.timeout, self.env)
+                dumps = fp.json_lines(out)
+                self.report.count("of these, opened once the -shm was removed" if code == 0 and len(dumps) >= 2
+                                  else "of these, not opened even without the -shm")
+                problems.append("without the -shm the start exited %s" % code)
+        if code == 0 and len(dumps) >= 2:
+            missing = fp.restored_problems(saved, dumps[0], self.kinds)
+            if missing:
+                self.report.count("starts that did not bring the save back")
+            problems += missing
+            problems += ["after the restart: " + p for p in
+                         fp.check_invariants(fp.store_from_dump(dumps[1]["store"]), self.kinds)]
+        if fp.sanitizer_report(err):
+            problems.append("sanitizer report at the start after the kill: " + err[-1500:])
+        if problems:
+            self.report.count("iterations with a fault")
+            self.fault(it, "; ".join(problems)[:3000], "", self.keep(it, init, script_path, extra))
+        self.report.progress()
+        # Time passes before the farm is opened again.
+        self.now += self.rng.choice([5, 30, 60, 120, 600, 3600])
+
+
+class Report:
+    def __init__(self, total):
+        self.lock = threading.Lock()
+        self.counts = {}
+        self.play = {}
+        self.faults = []
+        self.total = total
+        self.done = 0
+        self.start = time.monotonic()
+
+    def count(self, what, n=1):
+        with self.lock:
+            self.counts[what] = self.counts.get(what, 0) + n
+
+    def add_counts(self, done):
+        with self.lock:
+            fp.merge_counts(self.play, done)
+
+    def fault(self, record):
+        with self.lock:
+            self.faults.append(record)
+            print("FAULT %s" % json.dumps(record), flush=True)
+
+    def progress(self):
+        with self.lock:
+            self.done += 1
+            if self.done % 25 == 0:
+                print("  %d/%d iterations, %.0f s" % (self.done, self.total, time.monotonic() - self.start),
+                      flush=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("exe", help="the farmhold executable (release or sanitizer build)")
+    ap.add_argument("--kills", "-n", type=int, default=100, help="iterations, one kill each")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--jobs", "-j", type=int, default=4, help="farms played side by side")
+    ap.add_argument("--actions", type=int, default=30, help="most actions played before each kill")
+    ap.add_argument("--timeout", type=float, default=120.0, help="seconds a start may take")
+    ap.add_argument("--assets", default=os.path.join(fp.REPO, "assets"))
+    ap.add_argument("--verbose", "-v", action="store_true", help="a line for every kill")
+    ap.add_argument("--workdir", help="where the farms live (default: a new temporary folder)")
+    args = ap.parse_args()
+    args.exe = os.path.abspath(args.exe)
+    args.workdir = os.path.abspath(args.workdir or tempfile.mkdtemp(prefix="fh-kill-soak-"))
+    print("kill soak: %s, %d kills, seed %d, %d farms, work folder %s" %
+          (args.exe, args.kills, args.seed, args.jobs, args.workdir), flush=True)
+    report = Report(args.kills)
+    jobs = max(1, min(args.jobs, args.kills))
+    lanes = [Lane(args, i, args.kills // jobs + (1 if i < args.kills % jobs else 0), report) for i in range(jobs)]
+    threads = [threading.Thread(target=lane.run) for lane in lanes]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for lane in lanes:
+        shutil.rmtree(lane.dir, ignore_errors=True)
+
+    print("\nplayed:")
+    for k in sorted(report.play):
+        print("  %-48s %d" % (k, report.play[k]))
+    print("results:")
+    for k in sorted(report.counts):
+        print("  %-48s %d" % (k, report.counts[k]))
+    c = report.counts.get
+    print("kills: %d, saves that did not open: %d, with committed changes lost: %d, breaking an invariant: %d, "
+          "not brought back: %d, faults: %d, %.0f s" %
+          (c("kills", 0), c("saves that did not open", 0), c("states with committed changes lost", 0),
+           c("states that break an invariant", 0), c("starts that did not bring the save back", 0),
+           len(report.faults), time.monotonic() - report.start))
+    return 1 if report.faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
