@@ -14,6 +14,7 @@
 #include "core/ManagerGame.h"
 #include "core/ManagerHouse.h"
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
 #include "land/ManagerWild.h"
@@ -51,6 +52,14 @@ void BuildHouse(eng::Engine& engine, const SceneLayout& layout, const MapGrid& g
     mh->spHouse = RefOf(sr);
     for (const auto& s : house.Array("sprites")) mh->sprHouse.push_back(s.String());
     mh->orderPro.push_back({0, {RefOf(sr)}});
+    // The house's foot keeps builds and moved objects off its cells. It is a trigger, so presses on the
+    // house still reach the cells under it.
+    const eng::Vec2 foot = SceneLayout::Vec(house.At("foot"));
+    const float hx = foot.x * 0.5f * house.Float("footScale");
+    const float hy = foot.y * 0.5f * house.Float("footScale");
+    eng::SceneObject* houseFoot = engine.NewObject("Foot", o);
+    houseFoot->tag = "Foot";
+    eng::Collider::AddPolygon(*houseFoot, {{-hx, 0.f}, {0.f, hy}, {hx, 0.f}, {0.f, -hy}});
 }
 
 void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
