@@ -11,11 +11,13 @@
 #include "app/GameApp.h"
 #include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
+#include "core/Cloud.h"
 #include "core/ManagerEXP.h"
 #include "core/ProductTable.h"
 #include "core/SaveKeys.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIRect.h"
@@ -347,6 +349,13 @@ json Harness::DumpSummary() {
     }
     j["dialogs"] = dialogs;
     j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
+    json clouds = json::array();
+    for (auto* c : engine.FindAll<Cloud>()) {
+        const auto* sr = c->GetComponent<eng::SpriteRenderer>();
+        const eng::Vec3 p = c->Object().Position();
+        clouds.push_back({{"x", p.x}, {"y", p.y}, {"opacity", sr ? sr->color.a : 1.f}});
+    }
+    j["clouds"] = clouds;
     json objects = json::array();
     auto placed = [&objects](const char* family, int kind, int serial, int status, const MoveMechanism& move,
                              const eng::SceneObject& o) {

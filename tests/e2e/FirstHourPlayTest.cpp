@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support/GameRun.h"
@@ -43,6 +44,33 @@ TEST(FirstHourPlay, TheHouseKeepsBuildsOffItsCells) {
             EXPECT_FALSE(r.dumps[0]["notification"].is_null());
         }
     }
+}
+
+// Regression: clouds were opaque over the farm. They are see-through, and a tap on one reaches the cell
+// under it.
+TEST(FirstHourPlay, CloudsAreSeeThroughAndTakeNoPresses) {
+    TempDir dir;
+    auto r = RunGame(dir.path(), "frames 2\ndump clouds\nwait 10\ndump clouds\nabort\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    const json* inView = nullptr;
+    for (const auto& d : r.dumps)
+        for (const auto& c : d["clouds"]) {
+            EXPECT_LE(c["opacity"].get<double>(), 0.6);
+            EXPECT_GT(c["opacity"].get<double>(), 0.0);
+            const double x = c["x"].get<double>();
+            const double y = c["y"].get<double>();
+            if (!inView && &d == &r.dumps[0] && std::abs(x) < 6.0 && y > -3.4 && y < 3.8)
+                inView = &c;
+        }
+    ASSERT_NE(inView, nullptr) << r.dumps[0].dump();
+    const std::string at =
+        std::to_string((*inView)["x"].get<double>()) + " " + std::to_string((*inView)["y"].get<double>());
+    // The same start puts the same clouds in the same places.
+    TempDir again;
+    r = RunGame(again.path(), "frames 1\ntap " + at + "\nframes 2\ndump\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps[0]["previews"].size(), 1u) << at;
 }
 
 }  // namespace
