@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/GameRun.h"
 
@@ -71,6 +73,61 @@ TEST(FirstHourPlay, CloudsAreSeeThroughAndTakeNoPresses) {
     r = RunGame(again.path(), "frames 1\ntap " + at + "\nframes 2\ndump\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps[0]["previews"].size(), 1u) << at;
+}
+
+struct ScreenSize {
+    const char* size;
+};
+
+class HudPresses : public ::testing::TestWithParam<ScreenSize> {};
+
+// Every image the HUD draws over the map takes the presses on it, at its centre and near each corner,
+// at every supported window size: no preview is ever placed behind it.
+TEST_P(HudPresses, NoHudImageLetsATapThroughToTheMap) {
+    const std::vector<std::string> size = {"--size", GetParam().size};
+    TempDir probe;
+    const auto ui = RunGame(probe.path(), "frames 2\ndump ui\nquit\n", size);
+    ASSERT_EQ(ui.exitCode, 0) << ui.err;
+    int checked = 0;
+    for (const auto& e : ui.dumps.at(0)["ui"]) {
+        if (!e.contains("sprite") || e["sprite"].get<std::string>().empty())
+            continue;  // text alone takes nothing
+        SCOPED_TRACE(e["name"].get<std::string>());
+        const auto rect = e["rect"].get<std::vector<double>>();
+        std::string script = "frames 2\n";
+        for (const auto& [u, v] : {std::pair{0.5, 0.5}, {0.1, 0.1}, {0.9, 0.1}, {0.1, 0.9}, {0.9, 0.9}})
+            script += "tap " + std::to_string(rect[0] + u * rect[2]) + " " +
+                      std::to_string(rect[1] + v * rect[3]) + " px\nframes 2\ndump previews\n";
+        TempDir dir;
+        const auto r = RunGame(dir.path(), script + "quit\n", size);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (const auto& d : r.dumps) EXPECT_TRUE(d["previews"].empty()) << d.dump();
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudPresses,
+                         ::testing::Values(ScreenSize{"1280x720"}, ScreenSize{"2400x1080"},
+                                           ScreenSize{"1024x768"}));
+
+// The open market's panel and its backdrop, and the level-up dialog's panel, take every press.
+TEST(FirstHourPlay, PanelBackgroundsTakeTheirPresses) {
+    TempDir dir;
+    const auto r = RunGame(dir.path(),
+                           "frames 2\nbutton ButtonOpenShop\nframes 3\n"
+                           "tap 640 600 px\nframes 2\ndump previews\n"  // the panel, between entries
+                           "tap 20 700 px\nframes 2\ndump previews\n"   // the backdrop
+                           "reward 0 30 0 0\nwait 4\ndump dialogs\n"
+                           "tap 640 200 px\nframes 2\ndump\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_TRUE(r.dumps[0]["previews"].empty());
+    EXPECT_TRUE(r.dumps[1]["previews"].empty());
+    ASSERT_EQ(r.dumps[2]["dialogs"].size(), 2u) << r.dumps[2].dump();
+    EXPECT_EQ(r.dumps[2]["dialogs"][1]["name"], "LevelUp");
+    EXPECT_TRUE(r.dumps[3]["previews"].empty());
+    EXPECT_EQ(r.dumps[3]["dialogs"].size(), 2u);
 }
 
 }  // namespace
