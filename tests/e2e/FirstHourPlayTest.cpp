@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,41 @@ TEST(FirstHourPlay, PanelBackgroundsTakeTheirPresses) {
     EXPECT_TRUE(r.dumps[3]["previews"].empty());
     EXPECT_EQ(r.dumps[3]["dialogs"].size(), 2u);
 }
+
+class EdgePopup : public ::testing::TestWithParam<ScreenSize> {};
+
+// Regression: a popup opened near the view's edge stayed partly off screen. The camera glides until every
+// icon of the seed popup shows whole, and the popup keeps its place beside its field.
+TEST_P(EdgePopup, TheCameraGlidesUntilThePopupIsOnScreen) {
+    const char* field = "-3.84 0.96";
+    TempDir dir;
+    const auto r = RunGame(dir.path(),
+                           std::string("frames 2\ntap ") + field + "\nframes 2\ntap " + field +
+                               "\nwait 4\ntap " + field + "\nwait 3\ndump\nquit\n",
+                           {"--size", GetParam().size});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& d = r.dumps.at(0);
+    ASSERT_EQ(d["popups"].size(), 1u) << d.dump();
+    const double size = d["camera"]["size"].get<double>();
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(GetParam().size, "%dx%d", &w, &h), 2);
+    const double halfW = size * w / h, cx = d["camera"]["x"].get<double>(),
+                 cy = d["camera"]["y"].get<double>();
+    const double icon = 0.3;  // half an icon, a little more
+    for (const auto& i : d["popups"][0]["icons"]) {
+        const double x = i["x"].get<double>(), y = i["y"].get<double>();
+        EXPECT_GE(x - icon, cx - halfW) << i.dump();
+        EXPECT_LE(x + icon, cx + halfW) << i.dump();
+        EXPECT_GE(y - icon, cy - size) << i.dump();
+        EXPECT_LE(y + icon, cy + size) << i.dump();
+    }
+    // The first icon stands where the popup's offset from the field puts it.
+    EXPECT_NEAR(d["popups"][0]["icons"][0]["x"].get<double>(), -3.84 - 1.3 - 1.55, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EdgePopup,
+                         ::testing::Values(ScreenSize{"1280x720"}, ScreenSize{"2400x1080"},
+                                           ScreenSize{"1024x768"}));
 
 }  // namespace
 }  // namespace farm
