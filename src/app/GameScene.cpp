@@ -17,6 +17,7 @@
 #include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
+#include "engine/UIScroll.h"
 #include "land/ManagerWild.h"
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
@@ -152,8 +153,13 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
                              UiFactory::Centered(layout.Ui("LevelUpLine").size), brown);
     lineText->wrap = true;
     line->SetActive(false);
-    eng::SceneObject* list = ui.Rect(&panel->Object(), "ContentNewItem", layout.Ui("LevelUpList"));
+    // The entries wrap into rows inside a view that scrolls (drag or wheel) when they outgrow it.
+    eng::SceneObject* view = ui.Rect(&panel->Object(), "LevelUpView", layout.Ui("LevelUpView"));
+    view->GetComponent<eng::UIRect>()->clip = true;
+    auto* scroll = view->AddComponent<eng::UIScroll>();
+    eng::SceneObject* list = ui.Rect(view, "ContentNewItem", layout.Ui("LevelUpList"));
     list->AddComponent<eng::UIGrid>();
+    scroll->content = RefOf(list->GetComponent<eng::UIRect>());
     auto* confirm = ui.Button(&panel->Object(), "ButtonConfirm", "btn_green", layout.Ui("ButtonConfirm"), [] {
         if (ManagerAudio::ins)
             ManagerAudio::ins->PlayAudio(Audio::Click);
