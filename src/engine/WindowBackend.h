@@ -24,6 +24,10 @@ class WindowBackend {
     /// Opens a resizable high-DPI window of w × h window units titled "Farmhold" with a GPU renderer
     /// (vsync when available), else a software one.
     WindowBackend(Engine& engine, std::string assetsDir, int w, int h);
+    /// The smallest window (in window units) the HUD lays out in without overlapping; a smaller size
+    /// asked for opens at this one, and the window cannot be dragged smaller.
+    static constexpr int kMinWidth = 800;
+    static constexpr int kMinHeight = 450;
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
