@@ -31,6 +31,7 @@
 #include "platform/SaveStore.h"
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
+#include "shop/ClearingBanner.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
@@ -326,6 +327,11 @@ json Harness::DumpSummary() {
         }
         j["previews"] = previews;
         j["hint"] = shop.GuideActive();
+        json banner = nullptr;
+        for (const auto* shown : engine.FindAll<ClearingBanner>())
+            if (!shown->Shown().empty())
+                banner = shown->Shown();
+        j["banner"] = banner;
     }
     json note = nullptr;
     if (Notification::ins && Notification::ins->NotificationBelow &&

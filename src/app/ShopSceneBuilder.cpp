@@ -14,6 +14,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
 #include "platform/DeviceServices.h"
+#include "shop/ClearingBanner.h"
 #include "shop/GuideHand.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
@@ -128,6 +129,18 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& manager
         ui.Image(&slot->Object(), "ItemBuyImage", "", UiFactory::Centered(shop.Ui("ItemBuy").size * 0.75f));
     item->preserveAspect = true;
     manager.ItemBuyImage = RefOf(item);
+
+    // The clearing-mode banner, under the top counters.
+    const UiRectSpec bannerSpec = shop.Ui("ClearingBanner");
+    auto* bannerPanel = ui.Image(hud, "ClearingBanner", "notify_panel", bannerSpec);
+    auto* bannerText =
+        ui.Text(&bannerPanel->Object(), "ClearingBannerText", "", 26.f, true,
+                UiFactory::Centered(bannerSpec.size - eng::Vec2{40.f, 0.f}), {1.f, 0.97f, 0.88f, 1.f});
+    bannerText->wrap = true;
+    bannerPanel->Object().SetActive(false);
+    auto* banner = hud->AddComponent<ClearingBanner>();
+    banner->banner = bannerPanel->Object().MakeRef();
+    banner->label = RefOf(bannerText);
 
     // The hint: a hand over the mode button, shown while the animator runs.
     const UiRectSpec handSpec = shop.Ui("HintHand");

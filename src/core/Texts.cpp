@@ -78,6 +78,7 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
     static const std::vector<Required> keys = {
         {"market.title", {}},
         {"market.locked", {}},
+        {"banner.clearing", {}},
         {"button.agree", {}},
         {"button.back", {}},
         {"notice.unlocks_at_level", {"name", "level"}},

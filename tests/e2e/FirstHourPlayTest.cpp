@@ -166,5 +166,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EdgePopup,
                          ::testing::Values(ScreenSize{"1280x720"}, ScreenSize{"2400x1080"},
                                            ScreenSize{"1024x768"}));
 
+// Clearing mode is announced while it lasts, in the player's language, with how to leave it.
+TEST(FirstHourPlay, ABannerAnnouncesClearingMode) {
+    const struct {
+        const char* lang;
+        const char* starts;
+    } cases[] = {{"en", "Clearing mode"}, {"vi", "Chế độ dọn dẹp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        TempDir dir;
+        const auto r = RunGame(dir.path(),
+                               "frames 2\ndump banner\nbutton ButtonDelete\nframes 2\ndump\n"
+                               "button ButtonDelete\nframes 2\ndump banner\nquit\n",
+                               {"--lang", c.lang});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.dumps.size(), 3u);
+        EXPECT_TRUE(r.dumps[0]["banner"].is_null());
+        EXPECT_EQ(r.dumps[1]["mode"], 2);
+        ASSERT_TRUE(r.dumps[1]["banner"].is_string());
+        EXPECT_EQ(r.dumps[1]["banner"].get<std::string>().rfind(c.starts, 0), 0u) << r.dumps[1]["banner"];
+        EXPECT_TRUE(r.dumps[2]["banner"].is_null());
+    }
+}
+
 }  // namespace
 }  // namespace farm
