@@ -52,6 +52,7 @@ GameApp::~GameApp() {
 
 int GameApp::OpenSave() {
     const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
+    folder_ = folder;
     const std::string savePath = plat::DataFolder::SavePath(folder);
     const bool vietnamese = PlayerSpeaksVietnamese();
     // Taken before the save is read at all, so a second game neither reads a save in mid-write nor writes.
@@ -121,12 +122,21 @@ int GameApp::Start() {
             device->SetLanguageOverride(options_.lang);
         device_ = std::move(device);
     }
-    store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
+    // Routine diagnostics go to the data folder's log file (and to stderr with --verbose); the save
+    // store's failures are warnings, so stderr always carries them.
+    log_ = std::make_unique<plat::LogFile>(folder_ + "/farmhold.log");
+    device_->logSink = [log = log_.get()](const std::string& line) { log->Write(line); };
+    device_->logToStderr = options_.verbose;
+    store_->onError = [this](const std::string& line) {
+        device_->Log("save store: " + line);
+        if (!options_.verbose)
+            std::cerr << "save store: " << line << '\n';
+    };
 
     ads_ = std::make_unique<plat::AdService>();
     ads_->Initialize();
     purchases_ = std::make_unique<plat::PurchaseService>();
-    if (!eng::AudioSystem::Open())
+    if (!eng::AudioSystem::Open(options_.headless))
         device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();
 

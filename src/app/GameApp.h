@@ -7,6 +7,7 @@
 #include "app/SceneLayout.h"
 #include "core/CatalogRecords.h"
 #include "engine/Engine.h"
+#include "platform/LogFile.h"
 
 namespace eng {
 class HeadlessBackend;
@@ -84,6 +85,8 @@ class GameApp {
     Options options_;
     std::string assetsDir_;
     std::unique_ptr<plat::InstanceLock> lock_;
+    std::string folder_;
+    std::unique_ptr<plat::LogFile> log_;
     std::unique_ptr<Catalogs> catalogs_;
     std::unique_ptr<SceneLayout> layout_;
     std::unique_ptr<eng::SkeletonLibrary> skeletons_;

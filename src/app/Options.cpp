@@ -9,7 +9,7 @@ namespace farm {
 
 const char* Options::Usage() {
     return "usage: farmhold [--headless] [--data-dir DIR] [--now YYYY-MM-DDTHH:MM:SS] [--lang vi|en] "
-           "[--size WxH] [--scene NAME] [--assets-dir DIR] [--script FILE|-]";
+           "[--size WxH] [--verbose] [--scene NAME] [--assets-dir DIR] [--script FILE|-]";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -38,6 +38,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
                 return std::nullopt;
             }
             o.now = v;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--lang") {
             if (!value(o.lang))
                 return std::nullopt;

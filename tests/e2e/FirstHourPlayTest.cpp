@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +190,43 @@ TEST(FirstHourPlay, ABannerAnnouncesClearingMode) {
         EXPECT_EQ(r.dumps[1]["banner"].get<std::string>().rfind(c.starts, 0), 0u) << r.dumps[1]["banner"];
         EXPECT_TRUE(r.dumps[2]["banner"].is_null());
     }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A count in the save that no game writes, which the start reads as 0 and says so.
+void Damage(const std::string& folder) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "/save.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE kv SET value = -5 WHERE key = 'NumberFieldDel0'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Regression: headless runs printed the sound driver's noise and routine diagnostics on stderr. Headless
+// plays into a silent driver; a routine diagnostic (here a damaged count read as 0) goes to the data
+// folder's log file, and to stderr only with --verbose.
+TEST(FirstHourPlay, HeadlessRunsAreQuietAndRoutineLinesGoToTheLogFile) {
+    TempDir dir;
+    auto r = RunGame(dir.path(), "frames 2\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Damage(dir.path());
+    const std::string line = "NumberFieldDel0 is -5; using 0";
+    r = RunGame(dir.path(), "frames 2\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(ReadAll(dir.path() + "/farmhold.log").find(line), std::string::npos);
+    Damage(dir.path());  // the run above repaired it
+    r = RunGame(dir.path(), "frames 2\nquit\n", {"--verbose"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
 }
 
 }  // namespace
