@@ -13,6 +13,7 @@
 #include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
+#include "engine/UIScroll.h"
 #include "platform/DeviceServices.h"
 #include "shop/ClearingBanner.h"
 #include "shop/GuideHand.h"
@@ -180,7 +181,11 @@ void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* cont
         auto* price = Outlined(ui.Text(&tag->Object(), "CoinText", "", 20.f, true,
                                        UiFactory::Centered(shop.Ui("EntryPrice").size), kCream),
                                1.5f);
+        auto* level =
+            Outlined(ui.Text(card, "LevelText", "", 16.f, true, shop.Ui("EntryLevel"), kCream), 1.5f);
+        level->align = eng::UIText::Align::Right;
         DetailProduct e;
+        e.LevelText = RefOf(level);
         e.Name = names[i];
         e.CoinText = RefOf(price);
         e.IconImage = RefOf(icon);
@@ -222,7 +227,14 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         manager.KindButtonSpriteBlack.push_back(unselectedTab);
         manager.KindButtonSpriteSelect.push_back(selectedTab);
 
-        eng::SceneObject* content = ui.Rect(p, "Kind" + std::to_string(n), shop.Ui("TabContent"));
+        // Each tab's entries wrap into rows inside a clipped view that scrolls by drag and wheel.
+        const UiRectSpec viewSpec = shop.Ui("TabContent");
+        eng::SceneObject* view = ui.Rect(p, "Kind" + std::to_string(n), viewSpec);
+        view->GetComponent<eng::UIRect>()->clip = true;
+        auto* scroll = view->AddComponent<eng::UIScroll>();
+        eng::SceneObject* content = ui.Rect(view, "KindEntries" + std::to_string(n),
+                                            {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, viewSpec.size});
+        scroll->content = RefOf(content->GetComponent<eng::UIRect>());
         auto* layoutGrid = content->AddComponent<eng::UIGrid>();
         layoutGrid->cellSize = SceneLayout::Vec(grid.At("cell"));
         layoutGrid->spacing = SceneLayout::Vec(grid.At("spacing"));
@@ -230,7 +242,7 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         BuildEntries(ui, shop, content, EntryNames(catalogs, tab.At("entries"), n),
                      manager.entriesByKind[static_cast<std::size_t>(n)]);
         layoutGrid->Arrange();
-        manager.Kind.push_back(content->MakeRef());
+        manager.Kind.push_back(view->MakeRef());
     }
     market->SetActive(false);
     manager.Shop = market->MakeRef();

@@ -78,6 +78,7 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
     static const std::vector<Required> keys = {
         {"market.title", {}},
         {"market.locked", {}},
+        {"market.unlock_level", {"level"}},
         {"banner.clearing", {}},
         {"button.agree", {}},
         {"button.back", {}},

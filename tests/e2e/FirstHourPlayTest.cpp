@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -228,6 +229,100 @@ TEST(FirstHourPlay, HeadlessRunsAreQuietAndRoutineLinesGoToTheLogFile) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
 }
+
+struct Card {
+    std::vector<double> card, icon, name, level;
+    std::string nameText, levelText;
+};
+
+std::vector<Card> Cards(const json& ui) {
+    std::vector<Card> cards;
+    for (const auto& e : ui["ui"]) {
+        const std::string name = e["name"];
+        if (name.rfind("ButtonBuy#", 0) == 0)
+            cards.push_back({e["rect"].get<std::vector<double>>(), {}, {}, {}, "", ""});
+        else if (cards.empty())
+            continue;
+        else if (name == "IconImage")
+            cards.back().icon = e["rect"].get<std::vector<double>>();
+        else if (name == "NameText") {
+            cards.back().name = e["rect"].get<std::vector<double>>();
+            cards.back().nameText = e["text"];
+        } else if (name == "LevelText") {
+            cards.back().level = e["rect"].get<std::vector<double>>();
+            cards.back().levelText = e.value("text", "");
+        }
+    }
+    return cards;
+}
+
+bool Overlap(const std::vector<double>& a, const std::vector<double>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+class MarketLayout : public ::testing::TestWithParam<ScreenSize> {};
+
+// Regression: the decoration tab's rows ran off the panel and the lock icons covered the names. In both
+// languages every entry's name is clear of its icon and of its unlock level ("Cấp n" / "Lv n", beside the
+// lock), and the tab scrolls by wheel and by a drag that starts on an entry (which then buys nothing).
+TEST_P(MarketLayout, EveryEntryIsReadableAndTheTabScrolls) {
+    for (const char* lang : {"vi", "en"}) {
+        SCOPED_TRACE(lang);
+        const std::vector<std::string> args = {"--size", GetParam().size, "--lang", lang};
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(GetParam().size, "%dx%d", &w, &h), 2);
+        const double s = std::min(w / 1280.0, h / 720.0);
+        const std::string centre =
+            std::to_string(w / 2) + " " + std::to_string(static_cast<int>(h / 2 + 60 * s));
+        const std::string up =
+            std::to_string(w / 2) + " " + std::to_string(static_cast<int>(h / 2 - 200 * s));
+        TempDir dir;
+        const auto r =
+            RunGame(dir.path(),
+                    "frames 2\nbutton ButtonOpenShop\nframes 2\nbutton ButtonKind#4\nframes 3\ndump ui\n"
+                    "wheel -20 " +
+                        centre +
+                        " px\nframes 3\ndump ui\nbutton ButtonKind#3\nframes 2\n"
+                        "button ButtonKind#4\nframes 2\ndrag " +
+                        centre + " " + up + " 0.4 px\nframes 3\ndump ui\ndump\nquit\n",
+                    args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.dumps.size(), 4u);
+        const auto before = Cards(r.dumps[0]);
+        ASSERT_EQ(before.size(), 17u);
+        for (const Card& c : before) {
+            SCOPED_TRACE(c.nameText);
+            ASSERT_EQ(c.icon.size(), 4u);
+            ASSERT_EQ(c.name.size(), 4u);
+            EXPECT_FALSE(Overlap(c.icon, c.name));
+            if (!c.levelText.empty()) {
+                EXPECT_FALSE(Overlap(c.level, c.name));
+                EXPECT_EQ(c.levelText.rfind(std::string(lang) == "vi" ? "Cấp " : "Lv ", 0), 0u);
+            }
+        }
+        EXPECT_TRUE(before.front().levelText.empty());  // the first decoration is open from the start
+        EXPECT_FALSE(before.back().levelText.empty());
+        // The wheel and the drag each bring the last row up as far as the view scrolls, and no further: the
+        // rows keep their spacing and the last one stays on screen.
+        const double lastBefore = before.back().card[1];
+        const double lastWheeled = Cards(r.dumps[1]).back().card[1];
+        const double lastDragged = Cards(r.dumps[2]).back().card[1];
+        EXPECT_LT(lastWheeled, lastBefore - 4 * s);
+        EXPECT_NEAR(lastDragged, lastWheeled, 1.0);
+        EXPECT_NEAR(Cards(r.dumps[1]).front().card[1] - before.front().card[1], lastWheeled - lastBefore,
+                    1.0);
+        EXPECT_GT(lastWheeled, lastBefore - 200 * s);
+        EXPECT_LE(lastWheeled + before.back().card[3], h);
+        // The drag started on an entry and bought nothing.
+        EXPECT_TRUE(r.dumps[3]["previews"].empty());
+        EXPECT_EQ(r.dumps[3]["dialogs"].size(), 1u);
+        EXPECT_EQ(r.dumps[3]["mode"], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MarketLayout,
+                         ::testing::Values(ScreenSize{"1280x720"}, ScreenSize{"2400x1080"},
+                                           ScreenSize{"1024x768"}));
 
 }  // namespace
 }  // namespace farm
