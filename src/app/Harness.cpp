@@ -32,6 +32,7 @@
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
 #include "shop/ClearingBanner.h"
+#include "shop/ClearingUndo.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
@@ -332,6 +333,14 @@ json Harness::DumpSummary() {
             if (!shown->Shown().empty())
                 banner = shown->Shown();
         j["banner"] = banner;
+        json undo = nullptr;
+        for (const auto* offer : engine.FindAll<ClearingUndo>())
+            if (const RemovedObject* removed = offer->Offered())
+                undo = {{"family", removed->family},
+                        {"kind", removed->kind},
+                        {"serial", removed->serial},
+                        {"seconds", offer->SecondsLeft()}};
+        j["undo"] = undo;
     }
     json note = nullptr;
     if (Notification::ins && Notification::ins->NotificationBelow &&

@@ -16,6 +16,7 @@
 #include "engine/UIScroll.h"
 #include "platform/DeviceServices.h"
 #include "shop/ClearingBanner.h"
+#include "shop/ClearingUndo.h"
 #include "shop/GuideHand.h"
 #include "shop/ManagerShop.h"
 #include "shop/Review.h"
@@ -142,6 +143,19 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& manager
     auto* banner = hud->AddComponent<ClearingBanner>();
     banner->banner = bannerPanel->Object().MakeRef();
     banner->label = RefOf(bannerText);
+
+    // Undo for the last removal of a placed object, beside the mode button.
+    auto* undo = hud->AddComponent<ClearingUndo>();
+    const UiRectSpec undoSpec = shop.Ui("ButtonUndo");
+    auto* undoButton = ui.Button(hud, "ButtonUndo", "btn_green", undoSpec, [ref = RefOf(undo)] {
+        if (ref)
+            ref->Undo();
+    });
+    undo->button = undoButton->Object().MakeRef();
+    undo->label = RefOf(Outlined(ui.Text(&undoButton->Object(), "UndoText", "", 28.f, true,
+                                         UiFactory::Centered(undoSpec.size), kCream),
+                                 2.f));
+    undoButton->Object().SetActive(false);
 
     // The hint: a hand over the mode button, shown while the animator runs.
     const UiRectSpec handSpec = shop.Ui("HintHand");

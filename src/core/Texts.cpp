@@ -82,6 +82,7 @@ const std::vector<Texts::Required>& Texts::RequiredKeys() {
         {"banner.clearing", {}},
         {"button.agree", {}},
         {"button.back", {}},
+        {"button.undo", {}},
         {"notice.unlocks_at_level", {"name", "level"}},
         {"notice.not_enough_coin", {}},
         {"notice.not_enough_coin_for_more", {}},

@@ -324,5 +324,54 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MarketLayout,
                          ::testing::Values(ScreenSize{"1280x720"}, ScreenSize{"2400x1080"},
                                            ScreenSize{"1024x768"}));
 
+// A planted field, then clearing mode and a tap that removes it.
+std::string PlantedFieldRemoved() {
+    return "frames 2\ntap 2.56 -1.28\nframes 2\ntap 2.56 -1.28\nwait 4\ntap 2.56 -1.6\nframes 3\n"
+           "drag -0.29 -0.04 2.56 -1.6 0.5\nframes 2\ndump store\nbutton ButtonDelete\nframes 2\n"
+           "tap 2.56 -1.6\nframes 2\ndump\n";
+}
+
+// After a removal in clearing mode an Undo shows for 5 seconds and puts the object back with every saved
+// key as it was; once the 5 seconds pass it is gone, and a kill meanwhile keeps the removal.
+TEST(FirstHourPlay, ClearingModeRemovalsCanBeUndoneForFiveSeconds) {
+    {
+        TempDir dir;
+        const auto r = RunGame(
+            dir.path(), PlantedFieldRemoved() + "button ButtonUndo\nframes 2\ndump store\ndump\nquit\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.dumps.size(), 4u);
+        EXPECT_TRUE(r.dumps[1]["objects"].empty());
+        ASSERT_FALSE(r.dumps[1]["undo"].is_null());
+        EXPECT_EQ(r.dumps[1]["undo"]["family"], "Field");
+        EXPECT_NEAR(r.dumps[1]["undo"]["seconds"].get<double>(), 5.0, 0.2);
+        // Every key as it was; the freed-serial list may keep a stale last entry, as any reuse leaves it.
+        json after = r.dumps[2]["store"];
+        after.erase("IdFieldDelete00");
+        EXPECT_EQ(after, r.dumps[0]["store"]);
+        ASSERT_EQ(r.dumps[3]["objects"].size(), 1u);
+        EXPECT_EQ(r.dumps[3]["objects"][0]["status"], 1);
+        EXPECT_EQ(r.dumps[3]["objects"][0]["image"], "crop_wheat_1");
+        EXPECT_TRUE(r.dumps[3]["undo"].is_null());
+    }
+    {
+        TempDir dir;
+        const auto r =
+            RunGame(dir.path(), PlantedFieldRemoved() + "wait 5.2\ndump\nbutton ButtonUndo\nquit\n");
+        EXPECT_EQ(r.exitCode, 1);  // the button has gone
+        ASSERT_EQ(r.dumps.size(), 3u);
+        EXPECT_TRUE(r.dumps[2]["undo"].is_null());
+        EXPECT_TRUE(r.dumps[2]["objects"].empty());
+    }
+    {
+        TempDir dir;
+        auto r = RunGame(dir.path(), PlantedFieldRemoved() + "abort\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        r = RunGame(dir.path(), "frames 2\ndump\nquit\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.dumps[0]["objects"].empty());
+        EXPECT_TRUE(r.dumps[0]["undo"].is_null());
+    }
+}
+
 }  // namespace
 }  // namespace farm
