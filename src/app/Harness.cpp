@@ -34,6 +34,7 @@
 #include "shop/ClearingBanner.h"
 #include "shop/ClearingUndo.h"
 #include "shop/ManagerShop.h"
+#include "shop/PlacementGrid.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
 #include "tools/ManagerFoods.h"
@@ -341,6 +342,19 @@ json Harness::DumpSummary() {
                         {"serial", removed->serial},
                         {"seconds", offer->SecondsLeft()}};
         j["undo"] = undo;
+        json grid = nullptr;
+        for (const auto* g : engine.FindAll<PlacementGrid>())
+            if (!g->free.empty() || !g->blocked.empty()) {
+                auto points = [](const std::vector<eng::Vec2>& v) {
+                    json a = json::array();
+                    for (const auto& p : v) a.push_back({p.x, p.y});
+                    return a;
+                };
+                grid = {{"outlined", g->outlined.size()},
+                        {"free", points(g->free)},
+                        {"blocked", points(g->blocked)}};
+            }
+        j["grid"] = grid;
     }
     json note = nullptr;
     if (Notification::ins && Notification::ins->NotificationBelow &&

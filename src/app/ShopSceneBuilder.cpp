@@ -19,6 +19,7 @@
 #include "shop/ClearingUndo.h"
 #include "shop/GuideHand.h"
 #include "shop/ManagerShop.h"
+#include "shop/PlacementGrid.h"
 #include "shop/Review.h"
 #include "shop/ReviewFoot.h"
 
@@ -367,6 +368,7 @@ void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     BuildHud(engine, shop, *manager);
     BuildMarket(engine, shop, *catalogs, vi, *manager);
     BuildFoodDialog(engine, shop, *manager);
+    engine.NewObject("PlacementGrid")->AddComponent<PlacementGrid>();
 }
 
 }  // namespace farm

@@ -373,5 +373,31 @@ TEST(FirstHourPlay, ClearingModeRemovalsCanBeUndoneForFiveSeconds) {
     }
 }
 
+// While a preview waits for its confirming tap the cells near it are outlined and its footprint shows free
+// or blocked by the same feet that decide the drop; once it is confirmed the grid goes.
+TEST(FirstHourPlay, APlacementGridShowsWhereThePreviewCanStand) {
+    TempDir dir;
+    const auto r =
+        RunGame(dir.path(),
+                "frames 2\ndump grid\ntap 0.64 0.64\nframes 2\ndump\nbutton ButtonDelete\nframes 2\n"
+                "button ButtonDelete\nframes 2\ntap 2.56 -1.28\nframes 2\ndump grid\n"
+                "tap 2.56 -1.28\nframes 2\ndump grid\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_TRUE(r.dumps[0]["grid"].is_null());
+    const json& beside = r.dumps[1]["grid"];
+    ASSERT_FALSE(beside.is_null());
+    EXPECT_EQ(beside["blocked"].size(), 1u);
+    EXPECT_TRUE(beside["free"].empty());
+    EXPECT_TRUE(r.dumps[1]["previews"][0]["overlap"].get<bool>());  // the drop agrees
+    const json& clear = r.dumps[2]["grid"];
+    ASSERT_FALSE(clear.is_null());
+    ASSERT_EQ(clear["free"].size(), 1u);
+    EXPECT_NEAR(clear["free"][0][0].get<double>(), 2.56, 0.01);
+    EXPECT_TRUE(clear["blocked"].empty());
+    EXPECT_EQ(clear["outlined"], 24);
+    EXPECT_TRUE(r.dumps[3]["grid"].is_null());
+}
+
 }  // namespace
 }  // namespace farm
