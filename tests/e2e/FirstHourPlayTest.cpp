@@ -397,6 +397,19 @@ TEST(FirstHourPlay, APlacementGridShowsWhereThePreviewCanStand) {
     EXPECT_TRUE(clear["blocked"].empty());
     EXPECT_EQ(clear["outlined"], 24);
     EXPECT_TRUE(r.dumps[3]["grid"].is_null());
+
+    // A built field moved by a long press shows the grid under it until it is dropped.
+    TempDir moved;
+    const auto m =
+        RunGame(moved.path(),
+                "frames 2\ntap 2.56 -1.28\nframes 2\ntap 2.56 -1.28\nwait 4\npress 2.56 -1.6\nwait 1\n"
+                "move 1.92 -1.28\nframes 3\ndump grid\nrelease 1.92 -1.28\nframes 2\ndump grid\nquit\n");
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    ASSERT_EQ(m.dumps.size(), 2u);
+    ASSERT_FALSE(m.dumps[0]["grid"].is_null());
+    ASSERT_EQ(m.dumps[0]["grid"]["free"].size(), 1u);
+    EXPECT_NEAR(m.dumps[0]["grid"]["free"][0][0].get<double>(), 1.92, 0.01);
+    EXPECT_TRUE(m.dumps[1]["grid"].is_null());
 }
 
 }  // namespace
