@@ -69,6 +69,8 @@ class GameApp {
     };
 
   private:
+    /// Reports a refusal at start on stderr (and in a message box when a window would open); returns code.
+    int Refuse(int code, const std::string& message) const;
     int Start();
     /// The player's language before the device services exist: `--lang`, else the locale.
     bool PlayerSpeaksVietnamese() const;

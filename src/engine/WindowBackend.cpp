@@ -10,6 +10,10 @@
 
 namespace eng {
 
+bool WindowBackend::ShowErrorBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 WindowBackend::WindowBackend(Engine& engine, std::string assetsDir, int w, int h) : engine_(engine) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Touches arrive as finger events; the synthetic mouse twins are ignored below.

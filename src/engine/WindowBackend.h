@@ -32,6 +32,8 @@ class WindowBackend {
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
+    /// Shows a modal error box (works before any window opens); false when no display can show it.
+    static bool ShowErrorBox(const std::string& title, const std::string& text);
     /// True when the window and renderer exist.
     bool Ok() const { return renderer_ != nullptr; }
     /// Handles pending events and updates the engine's screen size; false once the user quits.

@@ -412,5 +412,16 @@ TEST(FirstHourPlay, APlacementGridShowsWhereThePreviewCanStand) {
     EXPECT_TRUE(m.dumps[1]["grid"].is_null());
 }
 
+// A refused start names the save's path after the player's line; with a script only stderr and the exit
+// code tell it (no message box waits for a click).
+TEST(FirstHourPlay, ARefusedStartNamesTheSave) {
+    TempDir dir;
+    std::ofstream(dir.path() + "/save.db") << "this is not a saved farm";
+    const auto r = RunGame(dir.path(), "frames 1\nquit\n", {"--lang", "en"});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_NE(r.err.find("The saved farm is damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Save: " + dir.path() + "/save.db"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace farm
