@@ -5,7 +5,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
-.PHONY: deps play build test test-sanitize format-check clean
+.PHONY: deps play build test test-sanitize format-check screens clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,6 +38,11 @@ test-sanitize: deps
 # Fails, naming each file, when a source is not in the layout of .clang-format.
 format-check: deps
 	find src tests bench \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 -r clang-format --dry-run -Werror
+
+# Refreshes docs/screens: the market, the level-up dialog, a popup at the map's edge, the placement grid
+# and clearing mode at 1280x720, 2400x1080 and 1024x768 in both languages.
+screens: build
+	docs/screens/make-screens.sh build/release/farmhold
 
 clean:
 	rm -rf build
