@@ -33,6 +33,7 @@
 #include "shell/ManagerAudio.h"
 #include "shop/ClearingBanner.h"
 #include "shop/ClearingUndo.h"
+#include "shop/FirstSteps.h"
 #include "shop/ManagerShop.h"
 #include "shop/PlacementGrid.h"
 #include "shop/Review.h"
@@ -355,6 +356,11 @@ json Harness::DumpSummary() {
                         {"blocked", points(g->blocked)}};
             }
         j["grid"] = grid;
+        json guide = nullptr;
+        for (const auto* steps : engine.FindAll<FirstSteps>())
+            if (steps->Current() != FirstSteps::Done)
+                guide = steps->Current();
+        j["guide"] = guide;
     }
     json note = nullptr;
     if (Notification::ins && Notification::ins->NotificationBelow &&
@@ -491,8 +497,11 @@ json Harness::DumpUi() {
         json e = {{"name", o.Name()}, {"rect", {r.x, r.y, r.w, r.h}}};
         if (text)
             e["text"] = text->text;
-        if (image)
+        if (image) {
             e["sprite"] = image->sprite;
+            if (!image->raycastTarget)
+                e["raycast"] = false;
+        }
         if (button)
             e["button"] = true;
         list.push_back(e);

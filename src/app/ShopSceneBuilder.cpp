@@ -17,6 +17,7 @@
 #include "platform/DeviceServices.h"
 #include "shop/ClearingBanner.h"
 #include "shop/ClearingUndo.h"
+#include "shop/FirstSteps.h"
 #include "shop/GuideHand.h"
 #include "shop/ManagerShop.h"
 #include "shop/PlacementGrid.h"
@@ -346,6 +347,38 @@ void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout&
     }
 }
 
+// The first-steps guide: its own canvas above the HUD; only its skip button takes presses.
+void BuildFirstSteps(eng::Engine& engine, const SceneLayout& shop) {
+    UiFactory ui(engine);
+    eng::SceneObject* canvas = ui.Canvas("Guide", shop.At("canvasOrder").Int("guide"));
+    auto* guide = canvas->AddComponent<FirstSteps>();
+    eng::SceneObject* root = ui.Rect(canvas, "GuideRoot", {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}});
+    root->GetComponent<eng::UIRect>()->stretch = true;
+    const UiRectSpec panelSpec = shop.Ui("GuidePanel");
+    auto* panel = ui.Image(root, "GuidePanel", "notify_panel", panelSpec);
+    panel->raycastTarget = false;
+    auto* line =
+        ui.Text(&panel->Object(), "GuideText", "", 24.f, true,
+                {{0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, panelSpec.size - eng::Vec2{190.f, 8.f}}, kCream);
+    line->wrap = true;
+    const UiRectSpec skipSpec = shop.Ui("ButtonSkipGuide");
+    auto* skip = ui.Button(&panel->Object(), "ButtonSkipGuide", "btn_green", skipSpec, [ref = RefOf(guide)] {
+        if (ref)
+            ref->Skip();
+    });
+    auto* skipText = Outlined(
+        ui.Text(&skip->Object(), "SkipText", "", 22.f, true, UiFactory::Centered(skipSpec.size), kCream),
+        1.5f);
+    auto* hand = ui.Image(root, "GuideHand", "hint_hand", shop.Ui("GuideHand"));
+    hand->preserveAspect = true;
+    hand->raycastTarget = false;  // it points at what the player should press
+    guide->panel = root->MakeRef();
+    guide->line = RefOf(line);
+    guide->skipLabel = RefOf(skipText);
+    guide->hand = RefOf(hand->GetComponent<eng::UIRect>());
+    root->SetActive(false);
+}
+
 void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     const SceneLayout shop = LoadShop(layout);
     const Catalogs* catalogs = engine.Service<Catalogs>();
@@ -369,6 +402,7 @@ void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     BuildMarket(engine, shop, *catalogs, vi, *manager);
     BuildFoodDialog(engine, shop, *manager);
     engine.NewObject("PlacementGrid")->AddComponent<PlacementGrid>();
+    BuildFirstSteps(engine, shop);
 }
 
 }  // namespace farm

@@ -95,14 +95,17 @@ TEST_P(HudPresses, NoHudImageLetsATapThroughToTheMap) {
     ASSERT_EQ(ui.exitCode, 0) << ui.err;
     int checked = 0;
     for (const auto& e : ui.dumps.at(0)["ui"]) {
-        if (!e.contains("sprite") || e["sprite"].get<std::string>().empty())
-            continue;  // text alone takes nothing
+        if (!e.contains("sprite") || e["sprite"].get<std::string>().empty() || e.contains("raycast"))
+            continue;  // text alone takes nothing, nor an image that opts out (the first-steps guide)
         SCOPED_TRACE(e["name"].get<std::string>());
         const auto rect = e["rect"].get<std::vector<double>>();
         std::string script = "frames 2\n";
+        // A button may hide itself when pressed (the guide's skip): it is pressed once, at its centre.
+        const bool button = e.contains("button");
         for (const auto& [u, v] : {std::pair{0.5, 0.5}, {0.1, 0.1}, {0.9, 0.1}, {0.1, 0.9}, {0.9, 0.9}})
-            script += "tap " + std::to_string(rect[0] + u * rect[2]) + " " +
-                      std::to_string(rect[1] + v * rect[3]) + " px\nframes 2\ndump previews\n";
+            if (!button || u == 0.5)
+                script += "tap " + std::to_string(rect[0] + u * rect[2]) + " " +
+                          std::to_string(rect[1] + v * rect[3]) + " px\nframes 2\ndump previews\n";
         TempDir dir;
         const auto r = RunGame(dir.path(), script + "quit\n", size);
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -347,7 +350,10 @@ TEST(FirstHourPlay, ClearingModeRemovalsCanBeUndoneForFiveSeconds) {
         // Every key as it was; the freed-serial list may keep a stale last entry, as any reuse leaves it.
         json after = r.dumps[2]["store"];
         after.erase("IdFieldDelete00");
-        EXPECT_EQ(after, r.dumps[0]["store"]);
+        after.erase("GuideStep");  // the first-steps guide moves on meanwhile
+        json before = r.dumps[0]["store"];
+        before.erase("GuideStep");
+        EXPECT_EQ(after, before);
         ASSERT_EQ(r.dumps[3]["objects"].size(), 1u);
         EXPECT_EQ(r.dumps[3]["objects"][0]["status"], 1);
         EXPECT_EQ(r.dumps[3]["objects"][0]["image"], "crop_wheat_1");
@@ -421,6 +427,54 @@ TEST(FirstHourPlay, ARefusedStartNamesTheSave) {
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_NE(r.err.find("The saved farm is damaged"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Save: " + dir.path() + "/save.db"), std::string::npos) << r.err;
+}
+
+// A new farm's first-steps guide advances as the player does each step, resumes after a restart, can be
+// skipped for good, and never shows on a farm that existed before it.
+TEST(FirstHourPlay, TheFirstStepsGuideLeadsANewFarmAndResumes) {
+    TempDir dir;
+    auto r =
+        RunGame(dir.path(),
+                "frames 2\ndump guide\ntap 2.56 -1.28\nframes 2\ndump guide\ntap 2.56 -1.28\nwait 4\n"
+                "dump guide\ntap 2.56 -1.6\nframes 3\ndrag -0.29 -0.04 2.56 -1.6 0.5\nframes 2\ndump guide\n"
+                "quit\n",
+                {"--lang", "en"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.dumps[static_cast<std::size_t>(i)]["guide"], i);
+    // The restart resumes at the harvest; the harvest and the market finish it.
+    r = RunGame(dir.path(),
+                "frames 2\ndump guide\ndump ui\nwait 31\ntap 2.56 -1.6\nwait 5\ndump guide\n"
+                "button ButtonOpenShop\nframes 2\ndump guide\nquit\n",
+                {"--lang", "en"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_EQ(r.dumps[0]["guide"], 3);
+    bool line = false;
+    for (const auto& e : r.dumps[1]["ui"])
+        line = line || e.value("text", "") == "Wait for the crop to grow, then tap the field to harvest.";
+    EXPECT_TRUE(line);
+    EXPECT_EQ(r.dumps[2]["guide"], 4);
+    EXPECT_TRUE(r.dumps[3]["guide"].is_null());
+
+    // Skipped on a new farm, it stays gone after a restart.
+    TempDir skipped;
+    r = RunGame(skipped.path(), "frames 2\nbutton ButtonSkipGuide\nframes 2\ndump guide\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.dumps[0]["guide"].is_null());
+    r = RunGame(skipped.path(), "frames 2\ndump guide\nquit\n");
+    EXPECT_TRUE(r.dumps[0]["guide"].is_null());
+
+    // A farm saved before the guide existed (coins, no guide key) never shows it.
+    TempDir old;
+    r = RunGame(old.path(), "frames 2\nquit\n");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((old.path() + "/save.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM kv WHERE key = 'GuideStep'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    r = RunGame(old.path(), "frames 2\ndump guide\nquit\n");
+    EXPECT_TRUE(r.dumps[0]["guide"].is_null());
 }
 
 }  // namespace
