@@ -15,6 +15,7 @@
 #include "engine/UIGrid.h"
 #include "engine/UIScroll.h"
 #include "platform/DeviceServices.h"
+#include "shop/BackKey.h"
 #include "shop/ClearingBanner.h"
 #include "shop/ClearingUndo.h"
 #include "shop/FirstSteps.h"
@@ -403,6 +404,7 @@ void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     BuildFoodDialog(engine, shop, *manager);
     engine.NewObject("PlacementGrid")->AddComponent<PlacementGrid>();
     BuildFirstSteps(engine, shop);
+    engine.NewObject("BackKey")->AddComponent<BackKey>();
 }
 
 }  // namespace farm

@@ -477,5 +477,23 @@ TEST(FirstHourPlay, TheFirstStepsGuideLeadsANewFarmAndResumes) {
     EXPECT_TRUE(r.dumps[0]["guide"].is_null());
 }
 
+// The back key closes what is open first (the market, then a popup) and leaves clearing mode.
+TEST(FirstHourPlay, TheBackKeyClosesWhatIsOpenFirst) {
+    TempDir dir;
+    const auto r =
+        RunGame(dir.path(),
+                "frames 2\nbutton ButtonOpenShop\nframes 2\nkey back\nframes 2\ndump\n"
+                "tap 2.56 -1.28\nframes 2\ntap 2.56 -1.28\nwait 4\ntap 2.56 -1.6\nframes 3\ndump popups\n"
+                "key back\nframes 2\ndump\nbutton ButtonDelete\nframes 2\nkey back\nframes 2\ndump\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_TRUE(r.dumps[0]["dialogs"].empty());
+    EXPECT_FALSE(r.dumps[1]["popups"].empty());
+    EXPECT_TRUE(r.dumps[2]["popups"].empty());
+    EXPECT_EQ(r.dumps[2]["objects"].size(), 1u);  // the field stays
+    EXPECT_EQ(r.dumps[3]["mode"], 0);
+    EXPECT_TRUE(r.dumps[3]["banner"].is_null());
+}
+
 }  // namespace
 }  // namespace farm
