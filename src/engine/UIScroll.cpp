@@ -1,7 +1,6 @@
 #include "engine/UIScroll.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/Engine.h"
 #include "engine/PointerEvent.h"
@@ -16,6 +15,17 @@ float ViewScale(const SceneObject& o) {
     return s > 0.f ? s : 1.f;
 }
 
+// The lowest bottom edge among the active elements under o.
+void Reach(const SceneObject& o, float& bottom) {
+    for (const SceneObject* child : o.Children()) {
+        if (!child->ActiveSelf() || child->IsDestroyed())
+            continue;
+        const RectF r = UIRect::RectOf(*child);
+        bottom = std::max(bottom, r.y + r.h);
+        Reach(*child, bottom);
+    }
+}
+
 }  // namespace
 
 float UIScroll::ContentHeight() const {
@@ -23,16 +33,7 @@ float UIScroll::ContentHeight() const {
         return 0.f;
     const RectF top = content->ScreenRect();
     float bottom = top.y;
-    std::function<void(const SceneObject&)> reach = [&](const SceneObject& o) {
-        for (const SceneObject* child : o.Children()) {
-            if (!child->ActiveSelf() || child->IsDestroyed())
-                continue;
-            const RectF r = UIRect::RectOf(*child);
-            bottom = std::max(bottom, r.y + r.h);
-            reach(*child);
-        }
-    };
-    reach(content->Object());
+    Reach(content->Object(), bottom);
     return (bottom - top.y) / ViewScale(Object());
 }
 

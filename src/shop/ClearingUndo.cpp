@@ -7,7 +7,14 @@ namespace farm {
 
 void ClearingUndo::Update(float dt) {
     // A registry's latest removal, newer than the one seen last frame, is the one to offer.
-    for (ObjectRegistry* registry : GetEngine().FindAll<ObjectRegistry>()) {
+    // The registries live as long as the scene: found once, so a frame allocates nothing here.
+    if (!started_)
+        for (ObjectRegistry* registry : GetEngine().FindAll<ObjectRegistry>())
+            registries_.push_back(registry->RefTo(registry));
+    for (const eng::Ref<ObjectRegistry>& ref : registries_) {
+        ObjectRegistry* registry = ref.get();
+        if (!registry)
+            continue;
         const RemovedObject* last = registry->LastRemoved();
         const std::uint64_t stamp = last ? last->removal : 0;
         auto [at, added] = seen_.try_emplace(registry, stamp);

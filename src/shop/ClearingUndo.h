@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -32,6 +33,7 @@ class ClearingUndo : public eng::Component {
 
   private:
     void Show(bool shown);
+    std::vector<eng::Ref<ObjectRegistry>> registries_;
     std::map<const ObjectRegistry*, std::uint64_t> seen_;
     eng::Ref<ObjectRegistry> registry_;
     std::optional<RemovedObject> offered_;

@@ -99,10 +99,14 @@ void FirstSteps::Update(float) {
         panel->SetActive(on);
     if (!on)
         return;
-    if (line)
-        line->text = LineOf(step_);
-    if (skipLabel)
-        skipLabel->text = Text(*this, "guide.skip");
+    // The texts change only with the step.
+    if (shownStep_ != step_) {
+        shownStep_ = step_;
+        if (line)
+            line->text = LineOf(step_);
+        if (skipLabel)
+            skipLabel->text = Text(*this, "guide.skip");
+    }
     if (hand) {
         const eng::Vec2 at = Target();
         const float bob = 8.f * std::sin(static_cast<float>(GetEngine().GetTime().time) * 6.f);

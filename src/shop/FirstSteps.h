@@ -41,6 +41,7 @@ class FirstSteps : public eng::Component {
     /// The screen point (reference pixels) the hand points at for the current step.
     eng::Vec2 Target() const;
     int step_ = Done;
+    int shownStep_ = -1;
 };
 
 }  // namespace farm
