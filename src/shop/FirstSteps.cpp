@@ -54,7 +54,7 @@ bool FirstSteps::Reached(int step) const {
     const eng::Engine& engine = GetEngine();
     switch (step) {
         case PlaceField:
-            return ManagerShop::ins && !ManagerShop::ins->Previews().empty();
+            return ManagerShop::ins && ManagerShop::ins->review;
         case BuildField:
             return !engine.FindAll<Field>().empty();
         case Plant:
@@ -79,11 +79,16 @@ eng::Vec2 FirstSteps::Target() const {
     eng::Vec2 world = suggestedCell;
     if (step_ == BuildField && ManagerShop::ins && !ManagerShop::ins->Previews().empty())
         world = ManagerShop::ins->Previews().front()->Object().Position().xy();
-    if (step_ == Plant || step_ == Harvest)
-        for (const Field* f : engine.FindAll<Field>()) {
-            world = f->Object().Position().xy();
-            break;
-        }
+    if (step_ == Plant || step_ == Harvest) {
+        // Found once and kept, so a frame of the guide allocates nothing.
+        if (!field_)
+            for (Field* f : engine.FindAll<Field>()) {
+                field_ = f->Object().MakeRef();
+                break;
+            }
+        if (field_)
+            world = field_->Position().xy();
+    }
     if (step_ == OpenMarket || !cam)
         return {1200.f, 560.f};  // above the market button, bottom right
     const eng::Vec2 px = cam->WorldToScreen(world);

@@ -42,6 +42,8 @@ class FirstSteps : public eng::Component {
     eng::Vec2 Target() const;
     int step_ = Done;
     int shownStep_ = -1;
+    /// The field the hand points at while planting and harvesting.
+    mutable eng::Ref<eng::SceneObject> field_;
 };
 
 }  // namespace farm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -52,12 +53,15 @@ bool InsideShape(const eng::WorldShape& s, eng::Vec2 p) {
 eng::Collider* PlacementGrid::Target(bool& preview) const {
     preview = false;
     if (ManagerShop::ins)
-        for (Review* r : ManagerShop::ins->Previews())
-            if (r->status == 0 && r->foot && r->foot->IsLive()) {
-                preview = true;
-                return r->foot.get();
-            }
-    // A placed object being moved: its foot moves with a switched-on body.
+        if (const Review* r = ManagerShop::ins->review.get();
+            r && r->status == 0 && r->foot && r->foot->IsLive()) {
+            preview = true;
+            return r->foot.get();
+        }
+    // A placed object being moved holds the camera; only then are the feet looked through (so a plain frame
+    // allocates nothing). Its foot moves with a switched-on body.
+    if (!MainCamera::instance || !MainCamera::instance->camLock)
+        return nullptr;
     for (eng::Collider* c : GetEngine().FindAll<eng::Collider>()) {
         if (c->Tag() != "Foot" || !c->IsLive() || c->Object().GetComponent<ReviewFoot>())
             continue;
