@@ -105,11 +105,12 @@ TEST_P(HudPresses, NoHudImageLetsATapThroughToTheMap) {
         for (const auto& [u, v] : {std::pair{0.5, 0.5}, {0.1, 0.1}, {0.9, 0.1}, {0.1, 0.9}, {0.9, 0.9}})
             if (!button || u == 0.5)
                 script += "tap " + std::to_string(rect[0] + u * rect[2]) + " " +
-                          std::to_string(rect[1] + v * rect[3]) + " px\nframes 2\ndump previews\n";
+                          std::to_string(rect[1] + v * rect[3]) + " px\nframes 2\ndump\n";
         TempDir dir;
         const auto r = RunGame(dir.path(), script + "quit\n", size);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        for (const auto& d : r.dumps) EXPECT_TRUE(d["previews"].empty()) << d.dump();
+        // A button that leaves the farm (to another scene) places nothing either.
+        for (const auto& d : r.dumps) EXPECT_TRUE(d.value("previews", json::array()).empty()) << d.dump();
         ++checked;
     }
     EXPECT_GE(checked, 10);
