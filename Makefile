@@ -6,7 +6,7 @@ BENCH_FILTER ?= BM_(PlainUpdate|PerSecondUpdate|Draw|RawDraw|Restore|RawRead)/
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
-.PHONY: deps play build test test-sanitize bench format-check soak clean
+.PHONY: deps play build test test-sanitize bench format-check soak screens clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -62,6 +62,11 @@ soak: build
 	python3 tools/power_loss.py $(SOAK_EXE) --iterations $(SOAK_POWER_LOSSES) --seed $(SOAK_SEED) || status=1; \
 	python3 tools/store_fuzz.py $(SOAK_EXE) --values $(SOAK_VALUES) --seed $(SOAK_SEED) || status=1; \
 	exit $$status
+
+# Refreshes docs/screens: the market, the level-up dialog, a popup at the map's edge, the placement grid
+# and clearing mode at 1280x720, 2400x1080 and 1024x768 in both languages.
+screens: build
+	docs/screens/make-screens.sh build/release/farmhold
 
 clean:
 	rm -rf build

@@ -1,5 +1,8 @@
 #include "app/CameraSceneBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
 #include "camera/Maps.h"
@@ -41,6 +44,54 @@ void BuildCamera(eng::Engine& engine, const SceneLayout& layout, const SceneLayo
     }
 }
 
+// A well-mixed hash of a cell (a plain product xor left runs along the screen's columns).
+unsigned CellHash(int c, int r) {
+    unsigned h = static_cast<unsigned>(c) * 0x9E3779B1u + static_cast<unsigned>(r) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// Water around the farm out to the camera's limits (and a margin past them for wide windows), below the
+// map's cells; it is only drawn, so presses there still go to the map.
+void BuildScenery(eng::Engine& engine, const SceneLayout& layout, const MapGrid& grid,
+                  eng::SceneObject& root) {
+    const auto scenery = layout.At("map").At("scenery");
+    std::vector<std::string> sprites;
+    for (const auto& s : scenery.Array("sprites")) sprites.push_back(s.String());
+    if (sprites.empty())
+        scenery.At("sprites").Fail("needs at least one sprite");
+    const float margin = scenery.Float("margin");
+    const float left = layout.Vec("cameraBounds", "left").x - margin;
+    const float right = layout.Vec("cameraBounds", "right").x + margin;
+    const float top = layout.Vec("cameraBounds", "top").y + margin;
+    const float bottom = layout.Vec("cameraBounds", "bottom").y - margin;
+    // Enough rings of cells around the map to reach every corner of that area.
+    const int reach = static_cast<int>(std::ceil(std::max(right - left, top - bottom) / grid.cellHeight)) + 2;
+    for (int r = -reach; r < grid.rows + reach; ++r) {
+        for (int c = -reach; c < grid.columns + reach; ++c) {
+            if (c >= 0 && r >= 0 && c < grid.columns && r < grid.rows)
+                continue;
+            const eng::Vec2 at = grid.CellCenter({c, r});
+            if (at.x < left - grid.cellWidth || at.x > right + grid.cellWidth ||
+                at.y < bottom - grid.cellHeight || at.y > top + grid.cellHeight)
+                continue;
+            eng::SceneObject* tile = engine.NewObject("Scenery", &root);
+            tile->SetPosition({at.x, at.y, 0.f});
+            const unsigned hash = CellHash(c, r);
+            auto* sr = tile->AddComponent<eng::SpriteRenderer>();
+            sr->sprite = sprites[hash % sprites.size()];
+            sr->sortingLayer = "Ground";
+            sr->order = -10000 + c + r;
+            if ((hash >> 12) & 1u)
+                tile->SetLocalScale({-1.f, 1.f});
+        }
+    }
+}
+
 MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout, const SceneLayout& own) {
     const auto map = layout.At("map");
     eng::SceneObject* root = engine.NewObject("Map");
@@ -65,17 +116,20 @@ MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout, const SceneLay
             cell->SetPosition({at.x, at.y, 0.f});
             auto* sr = cell->AddComponent<eng::SpriteRenderer>();
             const bool front = c == grid->columns - 1 || r == grid->rows - 1;
-            // A fixed scatter of the grass variants, so the same map looks the same every time.
-            const unsigned hash =
-                (static_cast<unsigned>(c) * 73856093u) ^ (static_cast<unsigned>(r) * 19349663u);
-            sr->sprite = front ? edge
-                               : sprites[sprites.size() < 2 || (hash >> 3) % 7 < 5
-                                             ? 0
-                                             : 1 + (hash >> 7) % (sprites.size() - 1)];
+            // A fixed scatter of the grass variants, so the same map looks the same every time; half the
+            // cells are mirrored so the tufts do not line up either.
+            const unsigned hash = CellHash(c, r);
+            sr->sprite =
+                front ? edge
+                      : sprites[sprites.size() < 2 || hash % 7 < 5 ? 0
+                                                                   : 1 + (hash >> 8) % (sprites.size() - 1)];
             sr->sortingLayer = "Ground";
             sr->order = c + r;
+            if (!front && ((hash >> 16) & 1u))
+                cell->SetLocalScale({-1.f, 1.f});
         }
     }
+    BuildScenery(engine, layout, *grid, *root);
     return grid;
 }
 

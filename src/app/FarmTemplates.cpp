@@ -1,5 +1,7 @@
 #include "app/FarmTemplates.h"
 
+#include <algorithm>
+
 #include "app/CameraSceneBuilder.h"
 #include "app/ObjectsSceneBuilder.h"
 #include "app/ShopSceneBuilder.h"
@@ -41,12 +43,16 @@ eng::WorldText* AddWorldText(eng::Engine& engine, eng::SceneObject& parent, cons
     return t;
 }
 
+constexpr float kCloudMaxOpacity = 0.6f;
+
 void RegisterCloud(eng::Engine& engine, const std::string& name, const DataFile::Node& spec,
                    Direction direction) {
     const std::string sprite = spec.String("sprite");
     const float speed = spec.Float("speed");
-    engine.RegisterTemplate(name, [sprite, speed, direction](eng::SceneObject& root) {
-        AddSprite(root, sprite, "Top", 900);
+    // Clouds only pass over the farm: always see-through, and never a press target (no collider).
+    const float opacity = std::clamp(spec.Float("opacity"), 0.f, kCloudMaxOpacity);
+    engine.RegisterTemplate(name, [sprite, speed, direction, opacity](eng::SceneObject& root) {
+        AddSprite(root, sprite, "Top", 900)->color.a = opacity;
         auto* cloud = root.AddComponent<Cloud>();
         cloud->speed = speed;
         cloud->direction = direction;

@@ -51,17 +51,28 @@ GameApp::~GameApp() {
     store_.reset();
 }
 
+int GameApp::Refuse(int code, const std::string& message) const {
+    // The save's path goes with every refusal, so the player knows which file is meant.
+    const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
+    const std::string text = message + "\nSave: " + plat::DataFolder::SavePath(folder);
+    std::cerr << text << "\n";
+    // A player who started the game from a desktop sees no terminal: tell them in a box too.
+    if (!options_.headless && options_.script.empty())
+        eng::WindowBackend::ShowErrorBox("Farmhold", text);
+    return code;
+}
+
 int GameApp::OpenSave() {
     const std::string folder = options_.dataDir.empty() ? plat::DataFolder::Default() : options_.dataDir;
+    folder_ = folder;
     const std::string savePath = plat::DataFolder::SavePath(folder);
     const bool vietnamese = PlayerSpeaksVietnamese();
     // Taken before the save is read at all, so a second game neither reads a save in mid-write nor writes.
     lock_ = std::make_unique<plat::InstanceLock>(savePath);
     if (lock_->state() == plat::InstanceLock::State::Busy) {
-        std::cerr << "Farmhold: the farm in " << folder << " is already open in another window (lock "
-                  << lock_->path() << ")\n"
-                  << Text(*engine_, "save.already_open", vietnamese) << "\n";
-        return kAlreadyOpen;
+        return Refuse(kAlreadyOpen, "Farmhold: the farm in " + folder +
+                                        " is already open in another window (lock " + lock_->path() + ")\n" +
+                                        Text(*engine_, "save.already_open", vietnamese));
     }
     if (lock_->state() == plat::InstanceLock::State::Unusable)
         std::cerr << "Farmhold: cannot lock " << lock_->path() << " (" << lock_->error()
@@ -69,17 +80,15 @@ int GameApp::OpenSave() {
     try {
         store_ = plat::SaveStore::Open(savePath, SaveMigrations::Format());
     } catch (const plat::SaveStoreTooNewError& e) {
-        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
-                  << Text(*engine_, "save.newer_version", vietnamese) << "\n";
-        return kSaveTooNew;
+        return Refuse(kSaveTooNew, std::string("Farmhold cannot open the saved game: ") + e.what() + "\n" +
+                                       Text(*engine_, "save.newer_version", vietnamese));
     } catch (const plat::SaveStoreUnavailableError& e) {
-        std::cerr << "Farmhold cannot open the saved game for play: " << e.what() << "\n"
-                  << Text(*engine_, "save.storage_unavailable", vietnamese) << "\n";
-        return kStorageUnavailable;
+        return Refuse(kStorageUnavailable, std::string("Farmhold cannot open the saved game for play: ") +
+                                               e.what() + "\n" +
+                                               Text(*engine_, "save.storage_unavailable", vietnamese));
     } catch (const plat::SaveStoreError& e) {
-        std::cerr << "Farmhold cannot open the saved game: " << e.what() << "\n"
-                  << Text(*engine_, "save.damaged", vietnamese) << "\n";
-        return kSaveError;
+        return Refuse(kSaveError, std::string("Farmhold cannot open the saved game: ") + e.what() + "\n" +
+                                      Text(*engine_, "save.damaged", vietnamese));
     }
     return kOk;
 }
@@ -93,8 +102,7 @@ int GameApp::Start() {
         skeletons_ = std::make_unique<eng::SkeletonLibrary>(assetsDir_ + "/skeletons");
         skeletons_->LoadAll();
     } catch (const std::exception& e) {
-        std::cerr << "Farmhold cannot start: " << e.what() << "\n";
-        return kDataError;
+        return Refuse(kDataError, std::string("Farmhold cannot start: ") + e.what());
     }
 
     // Made before the save opens, so that even a refused save is explained in the player's language.
@@ -123,7 +131,16 @@ int GameApp::Start() {
             device->SetLanguageOverride(options_.lang);
         device_ = std::move(device);
     }
-    store_->onError = [this](const std::string& line) { device_->Log("save store: " + line); };
+    // Routine diagnostics go to the data folder's log file (and to stderr with --verbose); the save
+    // store's failures are warnings, so stderr always carries them.
+    log_ = std::make_unique<plat::LogFile>(folder_ + "/farmhold.log");
+    device_->logSink = [log = log_.get()](const std::string& line) { log->Write(line); };
+    device_->logToStderr = options_.verbose;
+    store_->onError = [this](const std::string& line) {
+        device_->Log("save store: " + line);
+        if (!options_.verbose)
+            std::cerr << "save store: " << line << '\n';
+    };
 
     ads_ = std::make_unique<plat::AdService>();
     // Adverts and checkouts wait for an answer: a script's (`advert loaded`, ...) or the sample panels'.
@@ -134,7 +151,7 @@ int GameApp::Start() {
                              "/purchases.txt");
     purchases_->SetManual(true);
     device_->Log(plat::PurchaseService::kDescription);
-    if (!eng::AudioSystem::Open())
+    if (!eng::AudioSystem::Open(options_.headless))
         device_->Log("no audio device (" + eng::AudioSystem::LastError() + "); playing silent");
     sounds_ = std::make_unique<SoundBank>();
 
@@ -197,11 +214,9 @@ int GameApp::Start() {
         // Scene data is checked as the scene is built (lists longer than their catalogs, layout faults).
         engine_->LoadSceneNow(firstScene);
     } catch (const DataError& e) {
-        std::cerr << "Farmhold cannot start: " << e.what() << "\n";
-        return kDataError;
+        return Refuse(kDataError, std::string("Farmhold cannot start: ") + e.what());
     } catch (const eng::SkeletonError& e) {
-        std::cerr << "Farmhold cannot start: " << e.what() << "\n";
-        return kDataError;
+        return Refuse(kDataError, std::string("Farmhold cannot start: ") + e.what());
     }
     store_->Flush();
     return kOk;

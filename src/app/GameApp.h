@@ -7,6 +7,7 @@
 #include "app/SceneLayout.h"
 #include "core/CatalogRecords.h"
 #include "engine/Engine.h"
+#include "platform/LogFile.h"
 
 namespace eng {
 class HeadlessBackend;
@@ -69,6 +70,8 @@ class GameApp {
     };
 
   private:
+    /// Reports a refusal at start on stderr (and in a message box when a window would open); returns code.
+    int Refuse(int code, const std::string& message) const;
     int Start();
     /// The player's language before the device services exist: `--lang`, else the locale.
     bool PlayerSpeaksVietnamese() const;
@@ -85,6 +88,8 @@ class GameApp {
     Options options_;
     std::string assetsDir_;
     std::unique_ptr<plat::InstanceLock> lock_;
+    std::string folder_;
+    std::unique_ptr<plat::LogFile> log_;
     std::unique_ptr<Catalogs> catalogs_;
     std::unique_ptr<SceneLayout> layout_;
     std::unique_ptr<SceneLayout> shellLayout_;

@@ -15,8 +15,11 @@
 #include "core/ManagerGame.h"
 #include "core/ManagerHouse.h"
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
+#include "engine/UIScroll.h"
+#include "land/ManagerWild.h"
 #include "shell/AdmobManager.h"
 #include "shell/ManagerAudio.h"
 #include "shop/ManagerShop.h"
@@ -51,6 +54,14 @@ void BuildHouse(eng::Engine& engine, const SceneLayout& layout, const MapGrid& g
     mh->spHouse = RefOf(sr);
     for (const auto& s : house.Array("sprites")) mh->sprHouse.push_back(s.String());
     mh->orderPro.push_back({0, {RefOf(sr)}});
+    // The house's foot keeps builds and moved objects off its cells. It is a trigger, so presses on the
+    // house still reach the cells under it.
+    const eng::Vec2 foot = SceneLayout::Vec(house.At("foot"));
+    const float hx = foot.x * 0.5f * house.Float("footScale");
+    const float hy = foot.y * 0.5f * house.Float("footScale");
+    eng::SceneObject* houseFoot = engine.NewObject("Foot", o);
+    houseFoot->tag = "Foot";
+    eng::Collider::AddPolygon(*houseFoot, {{-hx, 0.f}, {0.f, hy}, {hx, 0.f}, {0.f, -hy}});
 }
 
 void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
@@ -143,8 +154,13 @@ void BuildHud(eng::Engine& engine, const SceneLayout& layout) {
                              UiFactory::Centered(layout.Ui("LevelUpLine").size), brown);
     lineText->wrap = true;
     line->SetActive(false);
-    eng::SceneObject* list = ui.Rect(&panel->Object(), "ContentNewItem", layout.Ui("LevelUpList"));
+    // The entries wrap into rows inside a view that scrolls (drag or wheel) when they outgrow it.
+    eng::SceneObject* view = ui.Rect(&panel->Object(), "LevelUpView", layout.Ui("LevelUpView"));
+    view->GetComponent<eng::UIRect>()->clip = true;
+    auto* scroll = view->AddComponent<eng::UIScroll>();
+    eng::SceneObject* list = ui.Rect(view, "ContentNewItem", layout.Ui("LevelUpList"));
     list->AddComponent<eng::UIGrid>();
+    scroll->content = RefOf(list->GetComponent<eng::UIRect>());
     auto* confirm = ui.Button(&panel->Object(), "ButtonConfirm", "btn_green", layout.Ui("ButtonConfirm"), [] {
         if (ManagerAudio::ins)
             ManagerAudio::ins->PlayAudio(Audio::Click);

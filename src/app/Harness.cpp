@@ -12,11 +12,13 @@
 #include "app/GameApp.h"
 #include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
+#include "core/Cloud.h"
 #include "core/ManagerEXP.h"
 #include "core/ProductTable.h"
 #include "core/SaveKeys.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIRect.h"
@@ -37,7 +39,11 @@
 #include "shell/Loading.h"
 #include "shell/ManagerAudio.h"
 #include "shop/IAPManager.h"
+#include "shop/ClearingBanner.h"
+#include "shop/ClearingUndo.h"
+#include "shop/FirstSteps.h"
 #include "shop/ManagerShop.h"
+#include "shop/PlacementGrid.h"
 #include "shop/Review.h"
 #include "tools/ExperienceCoin.h"
 #include "tools/ManagerFoods.h"
@@ -366,6 +372,37 @@ json Harness::DumpSummary() {
         }
         j["previews"] = previews;
         j["hint"] = shop.GuideActive();
+        json banner = nullptr;
+        for (const auto* shown : engine.FindAll<ClearingBanner>())
+            if (!shown->Shown().empty())
+                banner = shown->Shown();
+        j["banner"] = banner;
+        json undo = nullptr;
+        for (const auto* offer : engine.FindAll<ClearingUndo>())
+            if (const RemovedObject* removed = offer->Offered())
+                undo = {{"family", removed->family},
+                        {"kind", removed->kind},
+                        {"serial", removed->serial},
+                        {"seconds", offer->SecondsLeft()}};
+        j["undo"] = undo;
+        json grid = nullptr;
+        for (const auto* g : engine.FindAll<PlacementGrid>())
+            if (!g->free.empty() || !g->blocked.empty()) {
+                auto points = [](const std::vector<eng::Vec2>& v) {
+                    json a = json::array();
+                    for (const auto& p : v) a.push_back({p.x, p.y});
+                    return a;
+                };
+                grid = {{"outlined", g->outlined.size()},
+                        {"free", points(g->free)},
+                        {"blocked", points(g->blocked)}};
+            }
+        j["grid"] = grid;
+        json guide = nullptr;
+        for (const auto* steps : engine.FindAll<FirstSteps>())
+            if (steps->Current() != FirstSteps::Done)
+                guide = steps->Current();
+        j["guide"] = guide;
     }
     json note = nullptr;
     if (Notification::ins && Notification::ins->NotificationBelow &&
@@ -409,6 +446,13 @@ json Harness::DumpSummary() {
         {"unacknowledged", unacknowledged},
         {"credited", IAPManager::Instance ? json(IAPManager::Instance->Credited()) : json(nullptr)}};
     j["flights"] = static_cast<int>(engine.FindAll<ExperienceCoin>().size());
+    json clouds = json::array();
+    for (auto* c : engine.FindAll<Cloud>()) {
+        const auto* sr = c->GetComponent<eng::SpriteRenderer>();
+        const eng::Vec3 p = c->Object().Position();
+        clouds.push_back({{"x", p.x}, {"y", p.y}, {"opacity", sr ? sr->color.a : 1.f}});
+    }
+    j["clouds"] = clouds;
     json objects = json::array();
     auto placed = [&objects](const char* family, int kind, int serial, int status, const MoveMechanism& move,
                              const eng::SceneObject& o) {
@@ -558,8 +602,11 @@ json Harness::DumpUi() {
         json e = {{"name", o.Name()}, {"rect", {r.x, r.y, r.w, r.h}}};
         if (text)
             e["text"] = text->text;
-        if (image)
+        if (image) {
             e["sprite"] = image->sprite;
+            if (!image->raycastTarget)
+                e["raycast"] = false;
+        }
         if (button)
             e["button"] = true;
         list.push_back(e);

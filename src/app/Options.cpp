@@ -9,8 +9,8 @@ namespace farm {
 
 const char* Options::Usage() {
     return "usage: farmhold [--headless] [--data-dir DIR] [--now YYYY-MM-DDTHH:MM:SS] [--lang vi|en] "
-           "[--size WxH] [--scene Loading|Home|Game] [--adverts off|sample] [--assets-dir DIR] [--script "
-           "FILE|-]";
+           "[--size WxH] [--verbose] [--scene Loading|Home|Game] [--adverts off|sample] [--assets-dir DIR] "
+           "[--script FILE|-]";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -39,6 +39,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
                 return std::nullopt;
             }
             o.now = v;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--lang") {
             if (!value(o.lang))
                 return std::nullopt;

@@ -8,6 +8,7 @@ namespace farm {
 /// Command-line options of the farmhold executable.
 struct Options {
     bool headless = false;
+    bool verbose = false;            ///< routine diagnostics also go to stderr
     std::string dataDir;             ///< empty: the player's data folder
     std::optional<std::string> now;  ///< YYYY-MM-DDTHH:MM:SS local start time of the device clock
     std::string lang;                ///< "vi", "en" or empty for the system's

@@ -13,9 +13,15 @@
 #include "engine/Collider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIGrid.h"
+#include "engine/UIScroll.h"
 #include "platform/DeviceServices.h"
+#include "shop/BackKey.h"
+#include "shop/ClearingBanner.h"
+#include "shop/ClearingUndo.h"
+#include "shop/FirstSteps.h"
 #include "shop/GuideHand.h"
 #include "shop/ManagerShop.h"
+#include "shop/PlacementGrid.h"
 #include "shop/Review.h"
 #include "shop/ReviewFoot.h"
 
@@ -129,6 +135,31 @@ void BuildHud(eng::Engine& engine, const SceneLayout& shop, ManagerShop& manager
     item->preserveAspect = true;
     manager.ItemBuyImage = RefOf(item);
 
+    // The clearing-mode banner, under the top counters.
+    const UiRectSpec bannerSpec = shop.Ui("ClearingBanner");
+    auto* bannerPanel = ui.Image(hud, "ClearingBanner", "notify_panel", bannerSpec);
+    auto* bannerText =
+        ui.Text(&bannerPanel->Object(), "ClearingBannerText", "", 26.f, true,
+                UiFactory::Centered(bannerSpec.size - eng::Vec2{40.f, 0.f}), {1.f, 0.97f, 0.88f, 1.f});
+    bannerText->wrap = true;
+    bannerPanel->Object().SetActive(false);
+    auto* banner = hud->AddComponent<ClearingBanner>();
+    banner->banner = bannerPanel->Object().MakeRef();
+    banner->label = RefOf(bannerText);
+
+    // Undo for the last removal of a placed object, beside the mode button.
+    auto* undo = hud->AddComponent<ClearingUndo>();
+    const UiRectSpec undoSpec = shop.Ui("ButtonUndo");
+    auto* undoButton = ui.Button(hud, "ButtonUndo", "btn_green", undoSpec, [ref = RefOf(undo)] {
+        if (ref)
+            ref->Undo();
+    });
+    undo->button = undoButton->Object().MakeRef();
+    undo->label = RefOf(Outlined(ui.Text(&undoButton->Object(), "UndoText", "", 28.f, true,
+                                         UiFactory::Centered(undoSpec.size), kCream),
+                                 2.f));
+    undoButton->Object().SetActive(false);
+
     // The hint: a hand over the mode button, shown while the animator runs.
     const UiRectSpec handSpec = shop.Ui("HintHand");
     eng::SceneObject* guide = ui.Rect(hud, "AniGuide", {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}});
@@ -166,7 +197,11 @@ void BuildEntries(UiFactory& ui, const SceneLayout& shop, eng::SceneObject* cont
         auto* price = Outlined(ui.Text(&tag->Object(), "CoinText", "", 20.f, true,
                                        UiFactory::Centered(shop.Ui("EntryPrice").size), kCream),
                                1.5f);
+        auto* level =
+            Outlined(ui.Text(card, "LevelText", "", 16.f, true, shop.Ui("EntryLevel"), kCream), 1.5f);
+        level->align = eng::UIText::Align::Right;
         DetailProduct e;
+        e.LevelText = RefOf(level);
         e.Name = names[i];
         e.CoinText = RefOf(price);
         e.IconImage = RefOf(icon);
@@ -208,7 +243,14 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         manager.KindButtonSpriteBlack.push_back(unselectedTab);
         manager.KindButtonSpriteSelect.push_back(selectedTab);
 
-        eng::SceneObject* content = ui.Rect(p, "Kind" + std::to_string(n), shop.Ui("TabContent"));
+        // Each tab's entries wrap into rows inside a clipped view that scrolls by drag and wheel.
+        const UiRectSpec viewSpec = shop.Ui("TabContent");
+        eng::SceneObject* view = ui.Rect(p, "Kind" + std::to_string(n), viewSpec);
+        view->GetComponent<eng::UIRect>()->clip = true;
+        auto* scroll = view->AddComponent<eng::UIScroll>();
+        eng::SceneObject* content = ui.Rect(view, "KindEntries" + std::to_string(n),
+                                            {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, viewSpec.size});
+        scroll->content = RefOf(content->GetComponent<eng::UIRect>());
         auto* layoutGrid = content->AddComponent<eng::UIGrid>();
         layoutGrid->cellSize = SceneLayout::Vec(grid.At("cell"));
         layoutGrid->spacing = SceneLayout::Vec(grid.At("spacing"));
@@ -216,7 +258,7 @@ void BuildMarket(eng::Engine& engine, const SceneLayout& shop, const Catalogs& c
         BuildEntries(ui, shop, content, EntryNames(catalogs, tab.At("entries"), n),
                      manager.entriesByKind[static_cast<std::size_t>(n)]);
         layoutGrid->Arrange();
-        manager.Kind.push_back(content->MakeRef());
+        manager.Kind.push_back(view->MakeRef());
     }
     market->SetActive(false);
     manager.Shop = market->MakeRef();
@@ -305,6 +347,38 @@ void ShopSceneBuilder::RegisterTemplates(eng::Engine& engine, const SceneLayout&
     }
 }
 
+// The first-steps guide: its own canvas above the HUD; only its skip button takes presses.
+void BuildFirstSteps(eng::Engine& engine, const SceneLayout& shop) {
+    UiFactory ui(engine);
+    eng::SceneObject* canvas = ui.Canvas("Guide", shop.At("canvasOrder").Int("guide"));
+    auto* guide = canvas->AddComponent<FirstSteps>();
+    eng::SceneObject* root = ui.Rect(canvas, "GuideRoot", {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}});
+    root->GetComponent<eng::UIRect>()->stretch = true;
+    const UiRectSpec panelSpec = shop.Ui("GuidePanel");
+    auto* panel = ui.Image(root, "GuidePanel", "notify_panel", panelSpec);
+    panel->raycastTarget = false;
+    auto* line =
+        ui.Text(&panel->Object(), "GuideText", "", 24.f, true,
+                {{0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, panelSpec.size - eng::Vec2{190.f, 8.f}}, kCream);
+    line->wrap = true;
+    const UiRectSpec skipSpec = shop.Ui("ButtonSkipGuide");
+    auto* skip = ui.Button(&panel->Object(), "ButtonSkipGuide", "btn_green", skipSpec, [ref = RefOf(guide)] {
+        if (ref)
+            ref->Skip();
+    });
+    auto* skipText = Outlined(
+        ui.Text(&skip->Object(), "SkipText", "", 22.f, true, UiFactory::Centered(skipSpec.size), kCream),
+        1.5f);
+    auto* hand = ui.Image(root, "GuideHand", "hint_hand", shop.Ui("GuideHand"));
+    hand->preserveAspect = true;
+    hand->raycastTarget = false;  // it points at what the player should press
+    guide->panel = root->MakeRef();
+    guide->line = RefOf(line);
+    guide->skipLabel = RefOf(skipText);
+    guide->hand = RefOf(hand->GetComponent<eng::UIRect>());
+    root->SetActive(false);
+}
+
 void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     const SceneLayout shop = LoadShop(layout);
     const Catalogs* catalogs = engine.Service<Catalogs>();
@@ -327,6 +401,9 @@ void ShopSceneBuilder::Build(eng::Engine& engine, const SceneLayout& layout) {
     BuildHud(engine, shop, *manager);
     BuildMarket(engine, shop, *catalogs, vi, *manager);
     BuildFoodDialog(engine, shop, *manager);
+    engine.NewObject("PlacementGrid")->AddComponent<PlacementGrid>();
+    BuildFirstSteps(engine, shop);
+    engine.NewObject("BackKey")->AddComponent<BackKey>();
 }
 
 }  // namespace farm

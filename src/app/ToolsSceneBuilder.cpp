@@ -71,6 +71,7 @@ void BuildClock(eng::Engine& engine, const DataFile::Node& node, ManagerTool& to
     manager->timeLive = RefOf(text);
     clock->SetActive(false);
     tool.Clock = clock->MakeRef();
+    tool.clockExtent = SceneLayout::Vec(node.At("extent"));
 }
 
 void BuildTimeMove(eng::Engine& engine, const DataFile::Node& node, ManagerTool& tool) {

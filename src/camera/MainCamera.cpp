@@ -88,8 +88,38 @@ void MainCamera::RecomputeLock() {
 }
 
 void MainCamera::MoveCameraTarget(eng::Vec3 target) {
-    TargetMove = {target.x, target.y, kCameraZ};
+    // A target outside the bounds is never reached: the bounds push the view back every frame.
+    const eng::Vec2 to = Bounded({target.x, target.y});
+    TargetMove = {to.x, to.y, kCameraZ};
     moveCamera = true;
+}
+
+void MainCamera::Reveal(eng::Vec2 min, eng::Vec2 max) {
+    const eng::Vec3 p = Object().Position();
+    const eng::Vec2 half = HalfView();
+    const eng::Vec2 room{half.x - revealMargin, half.y - revealMargin};
+    auto axis = [](float at, float lo, float hi, float reach) {
+        if (hi - lo >= 2.f * reach)
+            return 0.5f * (lo + hi);
+        if (hi > at + reach)
+            return hi - reach;
+        if (lo < at - reach)
+            return lo + reach;
+        return at;
+    };
+    const eng::Vec2 to{axis(p.x, min.x, max.x, room.x), axis(p.y, min.y, max.y, room.y)};
+    if (to.x == p.x && to.y == p.y)
+        return;
+    MoveCameraTarget({to.x, to.y, kCameraZ});
+}
+
+eng::Vec2 MainCamera::HalfView() const {
+    const eng::Camera* cam = Cam();
+    const eng::Engine& engine = GetEngine();
+    if (!cam || engine.ScreenHeight() <= 0)
+        return {};
+    const float a = static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight());
+    return {cam->orthographicSize * a, cam->orthographicSize};
 }
 
 void MainCamera::Update(float dt) {
@@ -157,6 +187,7 @@ void MainCamera::ApplyTouches(const eng::Input& input) {
         PinchBaseline(a, b);
         return;
     }
+    moveCamera = false;
     SetZoom(Zoom() * (oldTouchDistance / distance));
     oldTouchPositions = {a, b};
     oldTouchDistance = distance;
@@ -175,6 +206,9 @@ void MainCamera::Pan(eng::Vec2 screenOffset) {
         return;
     const float height = static_cast<float>(GetEngine().ScreenHeight());
     const eng::Vec2 d = screenOffset * cam->orthographicSize / height * speedScreen;
+    // The player's hand wins over a glide.
+    if (!(d == eng::Vec2{}))
+        moveCamera = false;
     // Screen y runs down, world y up.
     const eng::Vec3 p = Object().Position();
     Object().SetPosition({p.x + d.x, p.y - d.y, kCameraZ});
@@ -189,6 +223,7 @@ void MainCamera::ApplyDesktop(const eng::Input& input, float dt) {
         // Zoom toward the cursor: the world point under it stays under it.
         const eng::Vec2 mouse = input.MousePosition();
         const eng::Vec2 anchor = cam->ScreenToWorld(mouse);
+        moveCamera = false;
         SetZoom(cam->orthographicSize * std::pow(wheelZoomFactor, -notches));
         const eng::Vec2 drift = cam->ScreenToWorld(mouse) - anchor;
         const eng::Vec3 p = Object().Position();
@@ -202,28 +237,33 @@ void MainCamera::ApplyDesktop(const eng::Input& input, float dt) {
         (input.GetKey(eng::Key::Up) ? 1.f : 0.f) - (input.GetKey(eng::Key::Down) ? 1.f : 0.f)};
     if (!(dir == eng::Vec2{})) {
         const float step = keyPanSpeed * 2.f * cam->orthographicSize * dt;
+        moveCamera = false;
         const eng::Vec3 p = Object().Position();
         Object().SetPosition({p.x + dir.x * step, p.y + dir.y * step, kCameraZ});
     }
 }
 
 void MainCamera::ClampToBounds() {
-    const eng::Camera* cam = Cam();
-    if (!cam || !mocRight || !mocLeft || !mocUp || !mocDown)
-        return;
-    const eng::Engine& engine = GetEngine();
-    const float s = cam->orthographicSize;
-    const float a = static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight());
-    eng::SceneObject& o = Object();
+    const eng::Vec3 p = Object().Position();
+    const eng::Vec2 to = Bounded({p.x, p.y});
+    if (to.x != p.x || to.y != p.y)
+        Object().SetPosition({to.x, to.y, kCameraZ});
+}
+
+eng::Vec2 MainCamera::Bounded(eng::Vec2 c) const {
+    if (!Cam() || !mocRight || !mocLeft || !mocUp || !mocDown)
+        return c;
+    const eng::Vec2 half = HalfView();
     // Fixed order: when the view is wider than the area the left edge wins, when taller the bottom edge.
-    if (eng::Vec3 p = o.Position(); p.x + s * a - mocRight->Position().x >= 0.f)
-        o.SetPosition({mocRight->Position().x - s * a, p.y, kCameraZ});
-    if (eng::Vec3 p = o.Position(); p.x - s * a - mocLeft->Position().x <= 0.f)
-        o.SetPosition({mocLeft->Position().x + s * a, p.y, kCameraZ});
-    if (eng::Vec3 p = o.Position(); p.y + s - mocUp->Position().y >= 0.f)
-        o.SetPosition({p.x, mocUp->Position().y - s, kCameraZ});
-    if (eng::Vec3 p = o.Position(); p.y - s - mocDown->Position().y <= 0.f)
-        o.SetPosition({p.x, mocDown->Position().y + s, kCameraZ});
+    if (c.x + half.x - mocRight->Position().x >= 0.f)
+        c.x = mocRight->Position().x - half.x;
+    if (c.x - half.x - mocLeft->Position().x <= 0.f)
+        c.x = mocLeft->Position().x + half.x;
+    if (c.y + half.y - mocUp->Position().y >= 0.f)
+        c.y = mocUp->Position().y - half.y;
+    if (c.y - half.y - mocDown->Position().y <= 0.f)
+        c.y = mocDown->Position().y + half.y;
+    return c;
 }
 
 void MainCamera::Glide() {

@@ -63,8 +63,14 @@ class MainCamera : public eng::Component, public CameraLock {
     void unlockCam(const eng::SceneObject& holder) override;
     /// The names of the live tokens, oldest first (what the dump reports).
     std::vector<std::string> Holders() const;
-    /// Starts a glide to (target.x, target.y, -10); it runs even while the camera is locked.
+    /// Starts a glide to (target.x, target.y, -10), moved inside the bounds first so that it arrives; it
+    /// runs even while the camera is locked, and stops when the player pans or zooms.
     void MoveCameraTarget(eng::Vec3 target);
+    /// Glides, within the bounds, just far enough that the world box [min, max] shows whole with
+    /// revealMargin to spare; a box larger than the view is centred.
+    void Reveal(eng::Vec2 min, eng::Vec2 max);
+    /// Space kept between a revealed box and the view's edge, in world units.
+    float revealMargin = 0.2f;
 
     /// The orthographic size now (the zoom), or 0 without a camera.
     float Zoom() const;
@@ -81,6 +87,10 @@ class MainCamera : public eng::Component, public CameraLock {
     void Pan(eng::Vec2 screenOffset);
     void ApplyDesktop(const eng::Input& input, float dt);
     void Glide();
+    /// The nearest view centre to `centre` whose view shows only the area inside the markers.
+    eng::Vec2 Bounded(eng::Vec2 centre) const;
+    /// Half the view's width and height in world units.
+    eng::Vec2 HalfView() const;
 
     /// Drops the tokens of destroyed holders and recomputes the lock.
     void RecomputeLock();

@@ -24,7 +24,6 @@ constexpr int kTableLevels = 20;  // levels below this read their target from th
 constexpr int kMaxLevel = 999;    // far beyond any reachable level; guards the level arithmetic
 constexpr int kRowHeight = 140;
 constexpr int kEntriesPerRow = 5;
-constexpr int kListViewHeight = 360;
 
 int Saturate(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
@@ -172,13 +171,9 @@ void ManagerEXP::ShowLevelUp() {
 }
 
 void ManagerEXP::RegisterUnlockItem(const std::string& spr) {
-    if (numberItemUnlock % kEntriesPerRow == 0 && rectTransform) {
-        eng::UIRect& r = *rectTransform;
-        r.size.y += kRowHeight;
-        // Our UI y grows downward: a taller list moves down by half its growth to keep its top in place.
-        if (r.size.y > kListViewHeight)
-            r.position.y = -(kListViewHeight - r.size.y) * 0.5f;
-    }
+    // The list grows a row at a time; its view scrolls it when it outgrows the dialog.
+    if (numberItemUnlock % kEntriesPerRow == 0 && rectTransform)
+        rectTransform->size.y += kRowHeight;
     eng::SceneObject* entry = GetEngine().Instantiate(NewItemPrefabs, ContentNewItem.get());
     eng::SceneObject* icon = entry ? entry->FindChild("Icon") : nullptr;
     if (icon)

@@ -14,6 +14,7 @@ class SaveKeys {
     static std::string Level() { return "Level"; }
     static std::string MaxExpereinceLevel() { return "MaxExpereinceLevel"; }
     static std::string LevelHouse() { return "LevelHouse"; }
+    static std::string GuideStep() { return "GuideStep"; }
     static std::string StatusAudio() { return "StatusAudio"; }
     static std::string StatusExplands() { return "StatusExplands"; }
     static std::string DateFull() { return "DateFull"; }

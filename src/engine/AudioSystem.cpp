@@ -12,10 +12,12 @@ int gNextChannel = 0;
 std::string gError;
 }  // namespace
 
-bool AudioSystem::Open() {
+bool AudioSystem::Open(bool silentDriver) {
     if (gTried)
         return gOpen;
     gTried = true;
+    if (silentDriver)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         gError = SDL_GetError();
         return false;

@@ -10,8 +10,9 @@ class AudioSystem {
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 32;
 
-    /// Opens the device once; false (and silent play) when there is none.
-    static bool Open();
+    /// Opens the device once; false (and silent play) when there is none. `silentDriver` plays into
+    /// SDL's silent driver without looking for a sound card (headless runs).
+    static bool Open(bool silentDriver = false);
     static void Close();
     static bool IsOpen();
     /// A mixing channel of its own for each audio source.

@@ -288,7 +288,25 @@ void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press pre
         else if (const auto* txt = dynamic_cast<const UIText*>(c.get()))
             DrawUiText(*txt, press);
     }
-    for (const SceneObject* child : object.Children()) DrawUiTree(*child, false, press);
+    const auto* rect = object.GetComponent<UIRect>();
+    if (!rect || !rect->clip) {
+        for (const SceneObject* child : object.Children()) DrawUiTree(*child, false, press);
+        return;
+    }
+    // Descendants draw only inside the rect (and inside any clip already set by an ancestor).
+    const bool outer = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect before{};
+    SDL_RenderGetClipRect(renderer_, &before);
+    const RectF r = press.Apply(UIRect::RectOf(object));
+    SDL_Rect mine{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                  static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
+    SDL_Rect clip = mine;
+    if (outer && !SDL_IntersectRect(&before, &mine, &clip))
+        clip = {mine.x, mine.y, 0, 0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (clip.w > 0 && clip.h > 0)
+        for (const SceneObject* child : object.Children()) DrawUiTree(*child, false, press);
+    SDL_RenderSetClipRect(renderer_, outer ? &before : nullptr);
 }
 
 void FrameRenderer::DrawImage(const UIImage& image, const Press& press) {

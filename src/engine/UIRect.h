@@ -32,6 +32,8 @@ class UIRect : public Component {
     Vec2 size{100.f, 100.f};
     /// Fill the parent rect (minus the inset in size, moved by position).
     bool stretch = false;
+    /// Its descendants draw and take presses only inside this rect.
+    bool clip = false;
 
     /// The element's rect in output pixels, laid out for the current screen size.
     RectF ScreenRect() const;

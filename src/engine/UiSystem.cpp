@@ -7,6 +7,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIRect.h"
+#include "engine/UIScroll.h"
 
 namespace eng {
 
@@ -18,18 +19,26 @@ void HitInTree(SceneObject& object, Vec2 px, bool isRoot, SceneObject*& hit) {
         return;
     if (!isRoot && object.GetComponent<Canvas>())
         return;
-    if (UiSystem::IsPressTarget(object) && UIRect::RectOf(object).Contains(px))
+    const bool inside = UIRect::RectOf(object).Contains(px);
+    if ((UiSystem::IsPressTarget(object) || object.GetComponent<UIScroll>()) && inside)
         hit = &object;
+    // What a clipping rect hides takes no press either.
+    if (const auto* rect = object.GetComponent<UIRect>(); rect && rect->clip && !inside)
+        return;
     for (SceneObject* child : object.Children()) HitInTree(*child, px, false, hit);
 }
 
-// A press on an icon or label inside a button presses the button.
+// A press on an icon or label inside a button presses the button; a press on a plain image inside a
+// scrolling view presses the view.
 SceneObject* ButtonOf(SceneObject* hit) {
     if (hit->GetComponent<UIButton>())
         return hit;
-    for (SceneObject* up = hit->Parent(); up; up = up->Parent())
+    for (SceneObject* up = hit->Parent(); up; up = up->Parent()) {
         if (auto* b = up->GetComponent<UIButton>(); b && b->enabled)
             return up;
+        if (up->GetComponent<UIScroll>())
+            return up;
+    }
     return hit;
 }
 

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "engine/Engine.h"
 #include "engine/FrameRenderer.h"
 
 namespace eng {
+
+bool WindowBackend::ShowErrorBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 WindowBackend::WindowBackend(Engine& engine, std::string assetsDir, int w, int h) : engine_(engine) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -19,12 +24,14 @@ WindowBackend::WindowBackend(Engine& engine, std::string assetsDir, int w, int h
         std::cerr << "SDL video did not start: " << SDL_GetError() << "\n";
         return;
     }
-    window_ = SDL_CreateWindow("Farmhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow("Farmhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, kMinWidth),
+                         std::max(h, kMinHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::cerr << "no window: " << SDL_GetError() << "\n";
         return;
     }
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);

@@ -24,10 +24,16 @@ class WindowBackend {
     /// Opens a resizable high-DPI window of w × h window units titled "Farmhold" with a GPU renderer
     /// (vsync when available), else a software one.
     WindowBackend(Engine& engine, std::string assetsDir, int w, int h);
+    /// The smallest window (in window units) the HUD lays out in without overlapping; a smaller size
+    /// asked for opens at this one, and the window cannot be dragged smaller.
+    static constexpr int kMinWidth = 800;
+    static constexpr int kMinHeight = 450;
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
+    /// Shows a modal error box (works before any window opens); false when no display can show it.
+    static bool ShowErrorBox(const std::string& title, const std::string& text);
     /// True when the window and renderer exist.
     bool Ok() const { return renderer_ != nullptr; }
     /// Handles pending events and updates the engine's screen size; false once the user quits.

@@ -337,6 +337,7 @@ RemovedObject ObjectRegistry::Remove(int k, int s, eng::SceneObject* object) {
         FreeSerial(k, s);
         removed.removal = ++removalCount_;
         removals_[{k, s}] = removed.removal;
+        lastRemoved_ = removed;
     }
     if (object)
         GetEngine().Destroy(object);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ class ObjectRegistry : public eng::Component {
     /// it at its saved position, where it restores itself from them. Refused (logged, nothing changed,
     /// none returned) unless the record is this registry's latest removal of a serial untouched since.
     eng::SceneObject* PutBack(const RemovedObject& removed);
+    /// This session's latest removal by Remove (its `removal` stamp tells a newer one apart), or none.
+    const RemovedObject* LastRemoved() const { return lastRemoved_ ? &*lastRemoved_ : nullptr; }
     /// Every key text the object of kind k with serial s may have: status, position, then its family's own.
     std::vector<std::string> KeysOf(int k, int s) const;
 
@@ -109,6 +112,7 @@ class ObjectRegistry : public eng::Component {
     /// Removals of this session by (kind, serial), stamped with removalCount_; a reuse forgets its stamp.
     std::map<std::pair<int, int>, std::uint64_t> removals_;
     std::uint64_t removalCount_ = 0;
+    std::optional<RemovedObject> lastRemoved_;
 };
 
 }  // namespace farm

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class DeviceServices {
     virtual float RandomRange(float minInclusive, float maxInclusive) = 0;
     /// Writes one diagnostic line.
     virtual void Log(const std::string& line) = 0;
+    /// Where routine diagnostics go besides the kept lines (the data folder's log file); unset: nowhere.
+    std::function<void(const std::string&)> logSink;
+    /// Routine diagnostics also go to stderr (`--verbose`, and services made outside the game).
+    bool logToStderr = true;
     /// The last `kKeptLogLines` lines written, oldest first.
     virtual const std::vector<std::string>& LogLines() const = 0;
 

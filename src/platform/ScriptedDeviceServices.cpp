@@ -46,7 +46,9 @@ float ScriptedDeviceServices::RandomRange(float minInclusive, float maxInclusive
 
 void ScriptedDeviceServices::Log(const std::string& line) {
     KeepLogLine(logLines_, line);
-    if (!std::getenv("FH_QUIET"))
+    if (logSink)
+        logSink(line);
+    if (logToStderr && !std::getenv("FH_QUIET"))
         std::cerr << line << '\n';
 }
 

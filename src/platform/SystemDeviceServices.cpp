@@ -118,7 +118,9 @@ float SystemDeviceServices::RandomRange(float minInclusive, float maxInclusive) 
 
 void SystemDeviceServices::Log(const std::string& line) {
     KeepLogLine(logLines_, line);
-    if (!std::getenv("FH_QUIET"))
+    if (logSink)
+        logSink(line);
+    if (logToStderr && !std::getenv("FH_QUIET"))
         std::cerr << line << '\n';
 }
 

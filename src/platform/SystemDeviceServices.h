@@ -25,7 +25,8 @@ class SystemDeviceServices : public DeviceServices {
     bool OpenLink(const std::string& url) override;
     int RandomRange(int minInclusive, int maxExclusive) override;
     float RandomRange(float minInclusive, float maxInclusive) override;
-    /// Keeps the line and writes it to stderr unless `FH_QUIET` is set.
+    /// Keeps the line, hands it to logSink, and writes it to stderr when logToStderr is set, unless
+    /// `FH_QUIET` is set.
     void Log(const std::string& line) override;
     const std::vector<std::string>& LogLines() const override;
 

@@ -16,6 +16,7 @@ struct DetailProduct {
     eng::Ref<eng::UIImage> IconImage;  ///< the item's icon once unlocked
     eng::Ref<eng::UIText> NameText;    ///< the item's name in the player's language
     eng::Ref<eng::UIImage> CardImage;  ///< the entry's card: the locked look until unlocked
+    eng::Ref<eng::UIText> LevelText;   ///< the unlock level, beside the lock while locked
 };
 
 }  // namespace farm

@@ -223,10 +223,15 @@ void ManagerShop::ShowEntry(int k, int i) {
             e.CoinText->text = std::to_string(CoinItem(k, i));
         SetSprite(e.IconImage, IconItemBuy(k, i));
         SetSprite(e.CardImage, sprEntryOpen);
+        if (e.LevelText)
+            e.LevelText->text.clear();
     } else {
         if (e.CoinText)
             e.CoinText->text = Text(*this, "market.locked");
         SetSprite(e.CardImage, sprEntryLocked);
+        if (e.LevelText)
+            e.LevelText->text =
+                Text(*this, "market.unlock_level", {{"level", std::to_string(LevelOpenProduct(k, i) + 1)}});
     }
 }
 

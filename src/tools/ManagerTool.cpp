@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "camera/MainCamera.h"
 #include "core/ManagerCoin.h"
 #include "core/ManagerEXP.h"
 #include "core/ManagerGame.h"
@@ -10,6 +11,7 @@
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/StoredAmount.h"
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "tools/EatOne.h"
 #include "tools/ExperienceCoin.h"
@@ -154,6 +156,7 @@ void ManagerTool::RegisterShowClock(int stype, int product, int idproduct, int i
         return;
     Clock->SetPosition({target.x, target.y, 0.f});
     Clock->SetActive(true);
+    RevealOpenPopups();
 }
 
 float ManagerTool::GrownFill(int timeLive, int totalTime) {
@@ -220,6 +223,7 @@ void ManagerTool::OpenToolCrops(eng::Vec2 destination) {
     std::vector<ToolCrops*> icons;
     ToolCrop->GetComponentsInChildren(icons);
     for (ToolCrops* icon : icons) icon->RefreshLock();
+    RevealOpenPopups();
 }
 
 void ManagerTool::HideToolCrops() {
@@ -244,6 +248,7 @@ void ManagerTool::ShowToolCage(int idBreedKind, eng::Vec3 target) {
     popup->SetPosition(target);
     popup->SetActive(true);
     RegisterPresentTool(popup);
+    RevealOpenPopups();
 }
 
 void ManagerTool::ShowToolAnimal(int idBreedKind, eng::Vec3 target) {
@@ -253,11 +258,56 @@ void ManagerTool::ShowToolAnimal(int idBreedKind, eng::Vec3 target) {
     popup->SetPosition(target);
     popup->SetActive(true);
     RegisterPresentTool(popup);
+    RevealOpenPopups();
 }
 
 void ManagerTool::HideToolAnimal() {
     if (eng::SceneObject* popup = Entry(toolAnimal, idBreed))
         popup->SetActive(false);
+}
+
+std::optional<std::pair<eng::Vec2, eng::Vec2>> ManagerTool::OpenPopupsBox() const {
+    std::optional<std::pair<eng::Vec2, eng::Vec2>> box;
+    auto add = [&box](eng::Vec2 lo, eng::Vec2 hi) {
+        if (!box)
+            box = {lo, hi};
+        box->first = {std::min(box->first.x, lo.x), std::min(box->first.y, lo.y)};
+        box->second = {std::max(box->second.x, hi.x), std::max(box->second.y, hi.y)};
+    };
+    // A popup covers what its press shapes cover: its panel and its icons.
+    for (eng::SceneObject* popup : OpenTools()) {
+        std::vector<eng::Collider*> colliders;
+        popup->GetComponentsInChildren(colliders);
+        for (const eng::Collider* c : colliders) {
+            if (c->role != eng::ColliderRole::Press || !c->IsLive())
+                continue;
+            const eng::WorldShape w = c->Shape();
+            switch (w.kind) {
+                case eng::ShapeKind::Box:
+                    add(w.center - w.halfSize, w.center + w.halfSize);
+                    break;
+                case eng::ShapeKind::Circle:
+                    add(w.center - eng::Vec2{w.radius, w.radius}, w.center + eng::Vec2{w.radius, w.radius});
+                    break;
+                case eng::ShapeKind::Polygon:
+                    for (const eng::Vec2& q : w.points) add(q, q);
+                    break;
+            }
+        }
+    }
+    if (Clock && Clock->ActiveInHierarchy()) {
+        const eng::Vec3 p = Clock->Position();
+        const eng::Vec2 half = clockExtent * 0.5f;
+        add(eng::Vec2{p.x, p.y} - half, eng::Vec2{p.x, p.y} + half);
+    }
+    return box;
+}
+
+void ManagerTool::RevealOpenPopups() {
+    if (!MainCamera::instance)
+        return;
+    if (const auto box = OpenPopupsBox())
+        MainCamera::instance->Reveal(box->first, box->second);
 }
 
 // --- hold-to-move indicator ----------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -108,6 +111,10 @@ class ManagerTool : public eng::Component, public Popups {
     void ShowToolAnimal(int idBreed, eng::Vec3 target);
     /// Deactivates the animal popup of the pen kind idBreed (it stays in the open list).
     void HideToolAnimal();
+    /// The clock popup's size in world units (face and label), centred on its position.
+    eng::Vec2 clockExtent{1.6f, 1.6f};
+    /// The world box every open popup and the clock cover, if any is open.
+    std::optional<std::pair<eng::Vec2, eng::Vec2>> OpenPopupsBox() const;
 
     // Hold-to-move indicator.
     /// Shows the indicator at target and starts filling it.
@@ -154,6 +161,8 @@ class ManagerTool : public eng::Component, public Popups {
     eng::Routine CreditLeftovers(int coins, int exp);
 
     void ShowClock(float fill, const std::string& text);
+    /// Glides the camera until every open popup is whole on screen.
+    void RevealOpenPopups();
     static eng::SceneObject* Entry(const std::vector<eng::Ref<eng::SceneObject>>& list, int index);
     float timeMoveElapsed_ = 0.f;
 };

@@ -239,6 +239,32 @@ TEST_F(MainCameraTest, TheLockStopsEveryGestureAndTheGlideStillRuns) {
     EXPECT_NEAR(cam().Object().Position().z, -10.f, 0.05f);
 }
 
+// Regression: a glide toward a point the bounds keep the view from reaching never ended. The target is
+// bounded first, so the glide arrives at the nearest place the view may stand.
+TEST_F(MainCameraTest, AGlideTowardAPointOutsideTheBoundsArrivesAtTheirEdge) {
+    for (const eng::Vec2 target : {eng::Vec2{100.f, 0.f}, {-100.f, 50.f}, {0.f, -40.f}}) {
+        cam().MoveCameraTarget({target.x, target.y, -10.f});
+        Frames(1200);
+        EXPECT_FALSE(cam().moveCamera) << target.x << " " << target.y;
+        ExpectInsideBounds();
+    }
+}
+
+// The player's hand wins over a glide: a pan stops it where the finger left the view.
+TEST_F(MainCameraTest, APanStopsAGlide) {
+    cam().MoveCameraTarget({4.f, 0.f, -10.f});
+    Frames(3);
+    eng::Vec2 px = FreePoint();
+    Down(0, px);
+    px += eng::Vec2{40.f, 0.f};
+    Move(0, px);
+    Up(0, px);
+    EXPECT_FALSE(cam().moveCamera);
+    const eng::Vec2 after = Pos();
+    Frames(30);
+    ExpectSameWorld(Pos(), after, "after the pan");
+}
+
 // The camera is locked while any holder keeps its token: one holder letting go, or being hidden or
 // destroyed, never unlocks what another still holds, and a hidden or destroyed holder lets go by itself.
 TEST_F(MainCameraTest, TheLockHoldsWhileAnyHolderHoldsIt) {

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
 #include "camera/MainCamera.h"
 #include "core/ManagerCoin.h"
 #include "core/ManagerEXP.h"
 #include "core/ManagerHouse.h"
 #include "core/SaveKeys.h"
+#include "engine/UIRect.h"
+#include "engine/UIScroll.h"
 #include "engine/UIText.h"
 #include "land/ManagerWild.h"
 #include "platform/SaveStore.h"
+#include "engine/UiSystem.h"
 #include "support/FarmFixture.h"
 
 namespace farm {
@@ -93,6 +101,67 @@ TEST_F(ProgressTest, DialogShowsTheLineOnlyWhenNothingUnlocks) {
     EXPECT_FLOAT_EQ(exp().rectTransform->size.y, 140.f);
     exp().ShowLevelUp();
     EXPECT_TRUE(exp().Decription->ActiveSelf());
+}
+
+bool Inside(const eng::RectF& inner, const eng::RectF& outer) {
+    constexpr float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.w <= outer.x + outer.w + e &&
+           inner.y + inner.h <= outer.y + outer.h + e;
+}
+
+// Regression: many entries at once ran off the dialog. They wrap into rows inside the dialog's view, which
+// scrolls by wheel and drag to the last row, at every supported window size; what the view hides takes no
+// press, so the confirm button stays pressable.
+TEST_F(ProgressTest, ManyUnlockedEntriesWrapIntoRowsAndScroll) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, {2400, 1080}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine->SetScreenSize(w, h);
+        for (int i = 0; i < 17; ++i) exp().RegisterUnlockItem("seed_corn");
+        exp().ShowLevelUp();
+        Frames(2);
+        eng::SceneObject& viewObject = *exp().ContentNewItem->Parent();
+        auto& scroll = *viewObject.GetComponent<eng::UIScroll>();
+        const eng::RectF view = eng::UIRect::RectOf(viewObject);
+        const eng::RectF panel = eng::UIRect::RectOf(*exp().LevelUpImage->Object().Parent());
+        ASSERT_TRUE(Inside(view, panel));
+        const auto entries = exp().ContentNewItem->Children();
+        ASSERT_EQ(entries.size(), 17u);
+        std::set<float> rows;
+        for (const eng::SceneObject* e : entries) {
+            const eng::RectF r = eng::UIRect::RectOf(*e);
+            EXPECT_GE(r.x, view.x - 0.5f);
+            EXPECT_LE(r.x + r.w, view.x + view.w + 0.5f);
+            rows.insert(std::round(r.y));
+        }
+        EXPECT_EQ(rows.size(), 4u);
+        EXPECT_TRUE(Inside(eng::UIRect::RectOf(*entries.front()), view));
+        EXPECT_FALSE(Inside(eng::UIRect::RectOf(*entries.back()), view));
+        ASSERT_GT(scroll.MaxOffset(), 0.f);
+
+        // The wheel over the view scrolls to the last row, and no further.
+        engine->GetInput().QueueMouseMove(view.Center());
+        for (int i = 0; i < 20; ++i) {
+            engine->GetInput().QueueScroll(-1.f);
+            Frames(1);
+        }
+        EXPECT_FLOAT_EQ(scroll.Offset(), scroll.MaxOffset());
+        EXPECT_TRUE(Inside(eng::UIRect::RectOf(*entries.back()), view));
+        EXPECT_FALSE(Inside(eng::UIRect::RectOf(*entries.front()), view));
+        // A drag down from an entry brings the first row back.
+        engine->GetInput().QueueFingerDown(0, view.Center());
+        Frames(1);
+        engine->GetInput().QueueFingerMove(0, view.Center() + eng::Vec2{0.f, view.h});
+        Frames(1);
+        engine->GetInput().QueueFingerUp(0, view.Center() + eng::Vec2{0.f, view.h});
+        Frames(1);
+        EXPECT_FLOAT_EQ(scroll.Offset(), 0.f);
+        // An entry scrolled under the confirm button does not cover it.
+        const eng::RectF confirm = eng::UIRect::RectOf(exp().ContinuaImage->Object());
+        EXPECT_EQ(eng::UiSystem::HitTest(*engine, confirm.Center(), eng::PressLayer::Dialog),
+                  &exp().ContinuaImage->Object());
+        exp().ButtonConfirm();
+        Frames(1);
+    }
 }
 
 TEST_F(ProgressTest, LevelUpListsWhatTheLevelUnlocks) {
