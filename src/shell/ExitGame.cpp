@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "shell/BackTaker.h"
 #include "shell/ManagerAudio.h"
 
 namespace farm {
@@ -35,8 +36,12 @@ void ExitGame::Restore() {
 
 void ExitGame::Update(float) {
     // Once per press: a key held over several frames flips the dialog only once.
-    if (!blExit && GetEngine().GetInput().GetKeyDown(eng::Key::Back))
-        ShowDialog(!checkPresent);
+    if (blExit || !GetEngine().GetInput().GetKeyDown(eng::Key::Back))
+        return;
+    // The farm closes what it has open first; the exit dialog opens when nothing was.
+    if (!checkPresent && BackTaker::ins && BackTaker::ins->TakeBack())
+        return;
+    ShowDialog(!checkPresent);
 }
 
 void ExitGame::ShowDialog(bool open) {

@@ -7,25 +7,32 @@
 
 namespace farm {
 
-void BackKey::Update(float) {
-    if (!GetEngine().GetInput().GetKeyDown(eng::Key::Back) || !ManagerShop::ins)
-        return;
+void BackKey::Register() {
+    BackTaker::ins = RefTo<BackTaker>(this);
+}
+
+bool BackKey::TakeBack() {
+    if (!ManagerShop::ins)
+        return false;
     ManagerShop& shop = *ManagerShop::ins;
     auto open = [](const eng::Ref<eng::SceneObject>& o) { return o && o->ActiveInHierarchy(); };
     if (open(shop.BuyFood)) {
         shop.ButtonDisAgreeBuyFoods();
-        return;
+        return true;
     }
     if (open(shop.Shop)) {
         shop.ButtonCloseShop();
-        return;
+        return true;
     }
     if (ManagerTool::ins && !ManagerTool::ins->OpenTools().empty()) {
         ManagerTool::ins->DisableTool();
-        return;
+        return true;
     }
-    if (shop.status != MarketMode::Normal)
+    if (shop.status != MarketMode::Normal) {
         shop.ButtonDelete();  // the mode button leaves placing and clearing alike
+        return true;
+    }
+    return false;
 }
 
 }  // namespace farm

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "shell/BackTaker.h"
 
 namespace farm {
 
 /// The back key, as in every phone app: it closes the open market or food dialog first, then open popups,
-/// then leaves placing or clearing mode; with nothing of those open it does nothing yet.
-class BackKey : public eng::Component {
+/// then leaves placing or clearing mode; with nothing of those open the exit dialog opens.
+class BackKey : public eng::Component, public BackTaker {
   public:
-    void Update(float dt) override;
+    void Register() override;
+    bool TakeBack() override;
 };
 
 }  // namespace farm
