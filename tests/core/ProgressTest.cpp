@@ -13,9 +13,9 @@
 #include "engine/UIRect.h"
 #include "engine/UIScroll.h"
 #include "engine/UIText.h"
+#include "engine/UiSystem.h"
 #include "land/ManagerWild.h"
 #include "platform/SaveStore.h"
-#include "engine/UiSystem.h"
 #include "support/FarmFixture.h"
 
 namespace farm {
