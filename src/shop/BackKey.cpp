@@ -1,9 +1,12 @@
 #include "shop/BackKey.h"
 
+#include "core/ManagerEXP.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "land/ManagerWild.h"
 #include "shop/ManagerShop.h"
 #include "tools/ManagerTool.h"
+#include "tools/RewardVideoAd.h"
 
 namespace farm {
 
@@ -16,6 +19,39 @@ bool BackKey::TakeBack() {
         return false;
     ManagerShop& shop = *ManagerShop::ins;
     auto open = [](const eng::Ref<eng::SceneObject>& o) { return o && o->ActiveInHierarchy(); };
+    // Topmost first: the level-up dialog, the gift's panels, the plot dialogs, the coin packs.
+    if (ManagerEXP::ins && open(ManagerEXP::ins->LevelUp)) {
+        ManagerEXP::ins->ButtonConfirm();
+        return true;
+    }
+    if (RewardVideoAd* gift = RewardVideoAd::ins.get()) {
+        if (open(gift->Congretulate)) {
+            gift->ButtonConfirm();
+            return true;
+        }
+        if (open(gift->Fail)) {
+            gift->ButtonFail();
+            return true;
+        }
+        if (open(gift->Question)) {
+            gift->ButtonBack();
+            return true;
+        }
+    }
+    if (ManagerWild* land = ManagerWild::ins.get()) {
+        if (open(land->Note)) {
+            land->ButtonConfirmNote();
+            return true;
+        }
+        if (open(land->Comfirm)) {
+            land->ButtonBack();
+            return true;
+        }
+    }
+    if (open(shop.IAP)) {
+        shop.CloseIAP();
+        return true;
+    }
     if (open(shop.BuyFood)) {
         shop.ButtonDisAgreeBuyFoods();
         return true;

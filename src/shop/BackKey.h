@@ -5,8 +5,9 @@
 
 namespace farm {
 
-/// The back key, as in every phone app: it closes the open market or food dialog first, then open popups,
-/// then leaves placing or clearing mode; with nothing of those open the exit dialog opens.
+/// The back key, as in every phone app: it closes the topmost open dialog or panel first (level-up, gift,
+/// plot, coin packs, food dialog, market), then open popups, then leaves placing or clearing mode; with
+/// nothing of those open the exit dialog opens.
 class BackKey : public eng::Component, public BackTaker {
   public:
     void Register() override;

@@ -496,5 +496,28 @@ TEST(FirstHourPlay, TheBackKeyClosesWhatIsOpenFirst) {
     EXPECT_TRUE(r.dumps[3]["banner"].is_null());
 }
 
+// The back key closes the topmost dialog (here the level-up dialog, then the coin packs) before anything
+// else, and with nothing open it brings up the exit dialog.
+TEST(FirstHourPlay, TheBackKeyClosesDialogsAndThenAsksToExit) {
+    TempDir dir;
+    const auto r =
+        RunGame(dir.path(),
+                "frames 2\nreward 0 30 0 0\nwait 4\ndump\nkey back\nframes 2\ndump\n"
+                "button ButtonOpenIAP\nframes 2\nkey back\nframes 2\ndump\nkey back\nframes 2\ndump\n"
+                "quit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    auto names = [](const nlohmann::json& d) {
+        std::vector<std::string> out;
+        for (const auto& dialog : d["dialogs"]) out.push_back(dialog["name"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(names(r.dumps[0]), std::vector<std::string>{"LevelUp"});
+    EXPECT_TRUE(names(r.dumps[1]).empty());
+    EXPECT_EQ(r.dumps[1]["level"], 1);
+    EXPECT_TRUE(names(r.dumps[2]).empty()) << r.dumps[2]["dialogs"];
+    EXPECT_EQ(names(r.dumps[3]), std::vector<std::string>{"Exit"});
+}
+
 }  // namespace
 }  // namespace farm
