@@ -201,6 +201,27 @@ def same_value(a, b):
     return a[1] == b[1]
 
 
+COUNTDOWN = re.compile(r"^(TimeLive|TimeLast|EpochTimeLast)(\w+?)(\d+)$")
+
+
+def countdown_end(store, family, numbers):
+    """The moment a countdown ends, from its seconds left and the epoch they were saved at."""
+    live = number(store.get("TimeLive" + family + numbers))
+    epoch = number(store.get("EpochTimeLast" + family + numbers))
+    return None if live is None or epoch is None else live + epoch
+
+
+def same_countdown(saved, state, key):
+    """The game writes a countdown's seconds left, folded clock and epoch together but at most once a
+    second: an older saved trio is the same countdown when it ends at the same moment (to the second)."""
+    m = COUNTDOWN.match(key)
+    if not m or state is None:
+        return False
+    end_saved = countdown_end(saved, m.group(2), m.group(3))
+    end_state = countdown_end(state, m.group(2), m.group(3))
+    return None not in (end_saved, end_state) and abs(end_saved - end_state) <= 1
+
+
 def between(saved, before, after):
     """Whether `saved` is a state the store can hold after any of the frames from the one that printed
     `before` to the one that printed `after`: every key holds its value of one of the two (absent counts
@@ -209,7 +230,8 @@ def between(saved, before, after):
     for key in set(saved) | set(before) | set(after):
         v = saved.get(key)
         if not (same_value(v, before.get(key)) or same_value(v, after.get(key)) or
-                numerically_between(v, before.get(key), after.get(key))):
+                numerically_between(v, before.get(key), after.get(key)) or
+                same_countdown(saved, before, key) or same_countdown(saved, after, key)):
             bad.append(key)
     return sorted(bad)
 
