@@ -4,49 +4,22 @@
 
 #include <memory>
 
-#include "app/FarmTemplates.h"
-#include "app/GameScene.h"
-#include "app/SceneLayout.h"
+#include "BenchFarm.h"
+
 #include "camera/MapGrid.h"
-#include "core/CatalogLoader.h"
 #include "core/OrderPro.h"
 #include "core/SaveKeys.h"
 #include "engine/Engine.h"
-#include "engine/HeadlessBackend.h"
 #include "engine/SkeletonAnimator.h"
-#include "engine/SkeletonLibrary.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/UiSystem.h"
 #include "objects/Field.h"
 #include "objects/ManagerCrop.h"
-#include "platform/AdService.h"
 #include "platform/SaveStore.h"
-#include "platform/ScriptedDeviceServices.h"
 
 namespace {
 
-struct BusyFarm {
-    farm::Catalogs catalogs = farm::CatalogLoader::LoadAll(FH_ASSETS_DIR "/data");
-    farm::SceneLayout layout = farm::SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json");
-    std::unique_ptr<plat::SaveStore> store = plat::SaveStore::InMemory();
-    plat::ScriptedDeviceServices device;
-    plat::AdService ads;
-    eng::SkeletonLibrary skeletons{FH_ASSETS_DIR "/skeletons"};
-    eng::Engine engine;
-    std::unique_ptr<eng::HeadlessBackend> backend;
-
-    explicit BusyFarm(int fields) {
-        skeletons.LoadAll();
-        engine.SetService(&skeletons);
-        engine.SetService(store.get());
-        engine.SetService<plat::DeviceServices>(&device);
-        engine.SetService(&ads);
-        engine.SetService(&catalogs);
-        engine.onCommit = [this] { store->Commit(); };
-        backend = std::make_unique<eng::HeadlessBackend>(engine, FH_ASSETS_DIR, 1280, 720);
-        eng::UiSystem::Install(engine);
-        farm::FarmTemplates::RegisterAll(engine, layout);
-        engine.RegisterScene("Game", [this](eng::Engine& e) { farm::GameScene::Build(e, layout); });
+struct BusyFarm : BenchFarm {
+    explicit BusyFarm(int fields) : BenchFarm(plat::SaveStore::InMemory()) {
         engine.LoadSceneNow("Game");
         const auto& grid = *farm::MapGrid::ins;
         for (int i = 0; i < fields; ++i) {

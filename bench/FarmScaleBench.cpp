@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFarm.h"
 #include "BenchTable.h"
 #include "app/FarmTemplates.h"
 #include "app/GameScene.h"
@@ -67,43 +68,15 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-struct ScaleFarm {
-    farm::Catalogs catalogs = farm::CatalogLoader::LoadAll(FH_ASSETS_DIR "/data");
-    farm::SceneLayout layout = farm::SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json");
-    std::string path;
-    std::unique_ptr<plat::SaveStore> store;
-    plat::ScriptedDeviceServices device;
-    plat::AdService ads;
-    eng::SkeletonLibrary skeletons{FH_ASSETS_DIR "/skeletons"};
-    eng::Engine engine;
-    std::unique_ptr<eng::HeadlessBackend> backend;
-
-    ScaleFarm(int objects, const char* tag)
-        : path(WorkingCopy(objects, tag)), store(plat::SaveStore::Open(path)) {
+struct ScaleFarm : BenchFarm {
+    ScaleFarm(int objects, const char* tag) : BenchFarm(plat::SaveStore::Open(WorkingCopy(objects, tag))) {
         device.SetNow(static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count()));
         store->onError = [](const std::string&) {};
-        skeletons.LoadAll();
-        engine.SetService(&skeletons);
-        engine.SetService(store.get());
-        engine.SetService<plat::DeviceServices>(&device);
-        engine.SetService(&ads);
-        engine.SetService(&catalogs);
-        engine.onCommit = [this] { store->Commit(); };
-        engine.onSceneCommit = [this] { store->Flush(); };
-        backend = std::make_unique<eng::HeadlessBackend>(engine, FH_ASSETS_DIR, 1280, 720);
-        eng::UiSystem::Install(engine);
-        farm::FarmTemplates::RegisterAll(engine, layout);
-        engine.RegisterScene("Game", [this](eng::Engine& e) { farm::GameScene::Build(e, layout); });
         engine.RegisterScene("Empty", [](eng::Engine&) {});
         engine.LoadSceneNow("Game");
         Step();
-    }
-
-    void Step() {
-        engine.Step(kFrame);
-        device.Advance(kFrame);
     }
 
     // A second of frames, each timed, with the allocations of each.

@@ -5,22 +5,13 @@
 
 #include <memory>
 
-#include "app/FarmTemplates.h"
-#include "app/GameScene.h"
-#include "app/SceneLayout.h"
+#include "BenchFarm.h"
+
 #include "camera/MapGrid.h"
-#include "core/CatalogLoader.h"
 #include "core/SaveKeys.h"
-#include "engine/Engine.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/SkeletonLibrary.h"
-#include "engine/UiSystem.h"
 #include "objects/Animal.h"
 #include "objects/ManagerBreed.h"
 #include "objects/ManagerCrop.h"
-#include "platform/AdService.h"
-#include "platform/SaveStore.h"
-#include "platform/ScriptedDeviceServices.h"
 
 namespace {
 
@@ -28,29 +19,10 @@ constexpr int kFields = 200;
 constexpr int kCoops = 50;
 constexpr int kChickensPerCoop = 4;
 
-struct PenFarm {
-    farm::Catalogs catalogs = farm::CatalogLoader::LoadAll(FH_ASSETS_DIR "/data");
-    farm::SceneLayout layout = farm::SceneLayout::Load(FH_ASSETS_DIR "/scenes/game.json");
-    std::unique_ptr<plat::SaveStore> store = plat::SaveStore::InMemory();
-    plat::ScriptedDeviceServices device;
-    plat::AdService ads;
-    eng::SkeletonLibrary skeletons{FH_ASSETS_DIR "/skeletons"};
-    eng::Engine engine;
-    std::unique_ptr<eng::HeadlessBackend> backend;
+struct PenFarm : BenchFarm {
     int animals = 0;
 
-    explicit PenFarm(int coops) {
-        skeletons.LoadAll();
-        engine.SetService(&skeletons);
-        engine.SetService(store.get());
-        engine.SetService<plat::DeviceServices>(&device);
-        engine.SetService(&ads);
-        engine.SetService(&catalogs);
-        engine.onCommit = [this] { store->Commit(); };
-        backend = std::make_unique<eng::HeadlessBackend>(engine, FH_ASSETS_DIR, 1280, 720);
-        eng::UiSystem::Install(engine);
-        farm::FarmTemplates::RegisterAll(engine, layout);
-        engine.RegisterScene("Game", [this](eng::Engine& e) { farm::GameScene::Build(e, layout); });
+    explicit PenFarm(int coops) : BenchFarm(plat::SaveStore::InMemory()) {
         engine.LoadSceneNow("Game");
         const auto& grid = *farm::MapGrid::ins;
         for (int i = 0; i < kFields; ++i)
@@ -59,7 +31,7 @@ struct PenFarm {
         for (int i = 0; i < coops; ++i)
             farm::ManagerBreed::ins->RegisterCreeteBreed(
                 0, grid.CellCenter({2 + 2 * (i % 10), 2 + 2 * (i / 10)}), nullptr);
-        engine.Step(1.f / 60.f);
+        Step();
         // Every field growing and every coop full of fed, producing chickens, as a restart finds them.
         for (int s = 0; s < kFields; ++s) {
             store->SetInt(farm::SaveKeys::StatusField(0, s), 1);
@@ -74,17 +46,14 @@ struct PenFarm {
             }
         }
         engine.LoadSceneNow("Game");
-        for (int i = 0; i < 5; ++i) engine.Step(1.f / 60.f);
+        for (int i = 0; i < 5; ++i) Step();
         animals = static_cast<int>(engine.FindAll<farm::Animal>().size());
     }
 };
 
 void BM_PenFarmStep(benchmark::State& state) {
     PenFarm farm(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        farm.engine.Step(1.f / 60.f);
-        farm.device.Advance(1.0 / 60.0);
-    }
+    for (auto _ : state) farm.Step();
     state.counters["animals"] = farm.animals;
 }
 BENCHMARK(BM_PenFarmStep)->ArgName("pens")->Arg(0)->Arg(kCoops)->Unit(benchmark::kMicrosecond);
