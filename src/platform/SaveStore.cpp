@@ -4,6 +4,7 @@
 #include "platform/SaveStoreError.h"
 #include "platform/SaveStoreTooNewError.h"
 #include "platform/SaveStoreUnavailableError.h"
+#include "platform/WalSyncer.h"
 
 #include <sqlite3.h>
 
@@ -335,6 +336,11 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
     ProbeWrite(raw, path);
 
     std::unique_ptr<SaveStore> store(new SaveStore(db.release(), path, std::move(values)));
+    // SQLite names the log after the database file.
+    store->syncer_ = std::make_unique<WalSyncer>(path + "-wal");
+    store->syncer_->onReport = [s = store.get()](const std::string& line) {
+        s->Report("save store " + s->path_ + ": " + line);
+    };
     if (format) {
         try {
             format->Upgrade(*store, version);
@@ -399,9 +405,14 @@ SaveStore::~SaveStore() {
         if (broken_ && !unsavedTold_)
             Report("save store " + path_ + ": " + std::to_string(pending_.size()) +
                    " changes could not be saved");
+        // The close checkpoints and syncs only when no other program has the file open.
+        if (syncer_)
+            syncer_->SyncNow();
     } catch (...) {
         // A throwing error callback must not take the process down while closing.
     }
+    // The thread stops before the database it syncs closes.
+    syncer_.reset();
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_}) sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
 }
@@ -461,10 +472,14 @@ void SaveStore::SetStringDeferred(const std::string& key, const std::string& val
 
 void SaveStore::Commit() {
     CommitNow(false);
+    if (syncer_)
+        syncer_->Frame();
 }
 
 std::size_t SaveStore::Flush() {
     CommitNow(true);
+    if (syncer_)
+        syncer_->SyncNow();
     unsavedTold_ = broken_;
     return UnsavedChanges();
 }
@@ -500,6 +515,10 @@ std::string SaveStore::TypeOf(const std::string& key) const {
 
 std::string SaveStore::Path() const {
     return path_;
+}
+
+std::size_t SaveStore::SyncsRequested() const {
+    return syncer_ ? syncer_->SyncsRequested() : 0;
 }
 
 void SaveStore::Store(const std::string& key, Value value, bool deferred) {
@@ -547,6 +566,7 @@ bool SaveStore::WritePending() {
         Fail("commit");
         return false;
     }
+    Committed();
     pending_.clear();
     urgent_ = false;
     deferredCommits_ = 0;
@@ -587,6 +607,8 @@ void SaveStore::WriteSlice() {
     deferredCommits_ = 0;
     if (!Step(commit_))
         Fail("commit");
+    else
+        Committed();
 }
 
 // Gives an unfinished slice's keys back to `pending_`, to be written with everything else.
@@ -663,6 +685,11 @@ void SaveStore::CommitNow(bool force) {
     }
     if (!pending_.empty() || sliceOpen_)
         WriteSlice();
+}
+
+void SaveStore::Committed() {
+    if (syncer_)
+        syncer_->Committed();
 }
 
 void SaveStore::Discard() {

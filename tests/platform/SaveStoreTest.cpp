@@ -369,4 +369,39 @@ TEST_F(SaveStoreFile, DeferredValuesWaitASecondOfCommitsOrTheNextWrite) {
     EXPECT_EQ(CommittedInt(path_, "coins"), 6);
 }
 
+// The log is synced off the frame a second of frames after a commit at the latest, at once after a quiet
+// spell, never without a commit, and before Flush returns.
+TEST_F(SaveStoreFile, TheLogIsSyncedAfterACommitAndNeverWithoutOne) {
+    auto store = SaveStore::Open(path_);
+    for (int i = 0; i < 3 * SaveStore::kDeferredCommits; ++i) store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 0u);
+    EXPECT_EQ(store->Flush(), 0u);
+    EXPECT_EQ(store->SyncsRequested(), 0u) << "synced with nothing committed";
+
+    store->SetInt("coins", 5);
+    store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 1u);
+    // Unchanged values commit nothing.
+    store->Flush();
+    for (int i = 0; i < 3 * SaveStore::kDeferredCommits; ++i) {
+        store->SetInt("coins", 5);
+        store->Commit();
+    }
+    EXPECT_EQ(store->SyncsRequested(), 1u);
+
+    // Deferred values alone commit a second later; that commit is synced.
+    store->SetIntDeferred("countdown", 10);
+    for (int i = 1; i < SaveStore::kDeferredCommits; ++i) store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 1u);
+    store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 2u);
+
+    store->Flush();
+    store->SetInt("coins", 6);
+    EXPECT_EQ(store->Flush(), 0u);
+    EXPECT_EQ(store->SyncsRequested(), 3u);
+    EXPECT_EQ(CommittedInt(path_, "coins"), 6);
+    EXPECT_EQ(SaveStore::InMemory()->SyncsRequested(), 0u);
+}
+
 }  // namespace
