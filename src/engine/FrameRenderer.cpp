@@ -57,6 +57,11 @@ bool FrameRenderer::OnScreen(const RectF& r) const {
 void FrameRenderer::Draw() {
     sprites_.SetOutputHeight(engine_.ScreenHeight());
     const Camera* camera = engine_.MainCamera();
+    // Sprites get rasters of their exact drawn size once the zoom stops changing; while it moves the
+    // nearest raster made is stretched.
+    const float ppu = camera ? camera->PixelsPerUnit() : 0.f;
+    sprites_.BeginFrame(std::fabs(ppu - lastPixelsPerUnit_) <= ppu * 1e-4f);
+    lastPixelsPerUnit_ = ppu;
     const SDL_Color bg = ToSdl(camera ? camera->background : Color{0.f, 0.f, 0.f, 1.f});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -68,15 +73,7 @@ void FrameRenderer::Draw() {
 
 // --- world ---------------------------------------------------------------------------------------
 
-namespace {
-
-struct WorldItem {
-    SortKey key;
-    const Component* component;
-    int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas, 4 skeleton
-};
-
-void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
+void FrameRenderer::CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
     if (!object.ActiveSelf() || object.IsDestroyed())
         return;
     for (const auto& c : object.Components()) {
@@ -102,10 +99,9 @@ void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
     for (const SceneObject* child : object.Children()) CollectWorld(*child, out);
 }
 
-}  // namespace
-
 void FrameRenderer::DrawWorld(const Camera& camera) {
-    std::vector<WorldItem> items;
+    std::vector<WorldItem>& items = worldItems_;
+    items.clear();
     for (const SceneObject* root : engine_.Roots()) CollectWorld(*root, items);
     std::stable_sort(items.begin(), items.end(),
                      [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
@@ -132,11 +128,10 @@ void FrameRenderer::DrawWorld(const Camera& camera) {
 
 void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
     const SceneObject& o = sr.Object();
-    const Vec2 natural = sprites_.NaturalSize(sr.sprite);
-    const Vec2 pivot = sprites_.Pivot(sr.sprite);
+    SpriteCache::Sprite& art = sprites_.Find(sr.sprite);
     const Vec2 ws = o.WorldScale();
     const bool useOverride = sr.sizeOverride.x > 0.f && sr.sizeOverride.y > 0.f;
-    const Vec2 worldSize = useOverride ? sr.sizeOverride : natural / kPixelsPerUnitArt;
+    const Vec2 worldSize = useOverride ? sr.sizeOverride : art.size / kPixelsPerUnitArt;
     const float ppu = camera.PixelsPerUnit();
     const float w = worldSize.x * std::fabs(ws.x) * ppu;
     const float h = worldSize.y * std::fabs(ws.y) * ppu;
@@ -146,13 +141,19 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
     const bool flipY = ws.y < 0.f;
     const Vec2 at = camera.WorldToScreen(o.Position().xy());
     // A mirrored sprite mirrors its pivot too, so it turns around its feet.
-    const float px = flipX ? 1.f - pivot.x : pivot.x;
-    const float py = flipY ? 1.f - pivot.y : pivot.y;
-    const RectF dst{at.x - px * w, at.y - py * h, w, h};
+    const float px = flipX ? 1.f - art.pivot.x : art.pivot.x;
+    const float py = flipY ? 1.f - art.pivot.y : art.pivot.y;
+    // Whole pixels, so the raster of that size copies unscaled; the pivot stays on its exact point, to
+    // the nearest pixel.
+    const int iw = std::max(1, static_cast<int>(std::lround(w)));
+    const int ih = std::max(1, static_cast<int>(std::lround(h)));
+    const RectF dst{std::round(at.x - px * static_cast<float>(iw)),
+                    std::round(at.y - py * static_cast<float>(ih)), static_cast<float>(iw),
+                    static_cast<float>(ih)};
     if (!OnScreen(dst))
         return;
-    SDL_Texture* tex = sprites_.Texture(sr.sprite);
-    DrawQuad(tex, tex == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
+    const SpriteCache::Raster raster = sprites_.Sized(art, iw, ih, flipX, flipY);
+    DrawQuad(raster, raster.texture == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
 }
 
 void FrameRenderer::DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera) {
@@ -236,7 +237,7 @@ void FrameRenderer::DrawParticles(const ParticleBurst& pb, const Camera& camera)
         }
         Color c = pb.color;
         c.a *= p.alpha;
-        DrawQuad(tex, tex == nullptr, dst, false, false, c, FillMethod::None, 1.f);
+        DrawQuad({tex, 0, 0}, tex == nullptr, dst, false, false, c, FillMethod::None, 1.f);
     }
 }
 
@@ -311,12 +312,21 @@ void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press pre
 
 void FrameRenderer::DrawImage(const UIImage& image, const Press& press) {
     const bool plain = image.sprite.empty();
-    const Vec2 natural = plain ? Vec2{} : sprites_.NaturalSize(image.sprite);
-    const RectF dst = press.Apply(image.DrawRect(natural));
-    if (dst.w <= 0.f || dst.h <= 0.f || !OnScreen(dst))
+    SpriteCache::Sprite* art = plain ? nullptr : &sprites_.Find(image.sprite);
+    const RectF rect = press.Apply(image.DrawRect(art ? art->size : Vec2{}));
+    if (rect.w <= 0.f || rect.h <= 0.f || !OnScreen(rect))
         return;
-    SDL_Texture* tex = plain ? nullptr : sprites_.Texture(image.sprite);
-    DrawQuad(tex, !plain && !tex, dst, false, false, Shaded(image.color, press.shade), image.fillMethod,
+    if (!art) {
+        DrawQuad({}, false, rect, false, false, Shaded(image.color, press.shade), image.fillMethod,
+                 image.fillAmount);
+        return;
+    }
+    // Whole pixels, as sprites: the raster of the drawn size copies unscaled.
+    const int iw = std::max(1, static_cast<int>(std::lround(rect.w)));
+    const int ih = std::max(1, static_cast<int>(std::lround(rect.h)));
+    const RectF dst{std::round(rect.x), std::round(rect.y), static_cast<float>(iw), static_cast<float>(ih)};
+    const SpriteCache::Raster raster = sprites_.Sized(*art, iw, ih, false, false);
+    DrawQuad(raster, !raster.texture, dst, false, false, Shaded(image.color, press.shade), image.fillMethod,
              image.fillAmount);
 }
 
@@ -402,51 +412,71 @@ void FrameRenderer::DrawText(const TextBlock& b) {
 
 // --- quads ---------------------------------------------------------------------------------------
 
-void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY,
-                             Color color, FillMethod method, float fill) {
+void FrameRenderer::DrawQuad(const SpriteCache::Raster& raster, bool placeholder, RectF dst, bool flipX,
+                             bool flipY, Color color, FillMethod method, float fill) {
     fill = method == FillMethod::None ? 1.f : std::clamp(fill, 0.f, 1.f);
     if (fill <= 0.f || color.a <= 0.f)
         return;
-    if (placeholder) {
-        texture = nullptr;
+    SDL_Texture* texture = placeholder ? nullptr : raster.texture;
+    if (placeholder)
         color = {1.f, 0.f, 1.f, color.a};
-    }
+    // What the copy still has to mirror: the raster may hold the art mirrored already.
+    const bool mirrorX = texture && raster.flipX != flipX;
+    const bool mirrorY = texture && raster.flipY != flipY;
     if (method == FillMethod::Radial360 && fill < 1.f) {
-        DrawRadial(texture, dst, flipX, flipY, color, fill);
+        DrawRadial(texture, dst, mirrorX, mirrorY, color, fill);
         return;
     }
-    // Visible part in texture fractions (u0..u1, v0..v1) and on screen.
-    float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
-    if (method == FillMethod::Horizontal && fill < 1.f) {
-        u1 = fill;
-        if (flipX)
-            dst.x += dst.w * (1.f - fill);
-        dst.w *= fill;
-    } else if (method == FillMethod::Vertical && fill < 1.f) {
-        v0 = 1.f - fill;
-        if (!flipY)
-            dst.y += dst.h * (1.f - fill);
-        dst.h *= fill;
-    }
     const SDL_Color c = ToSdl(color);
-    const SDL_FRect d = ToSdl(dst);
     if (!texture) {
+        if (method == FillMethod::Horizontal && fill < 1.f) {
+            if (flipX)
+                dst.x += dst.w * (1.f - fill);
+            dst.w *= fill;
+        } else if (method == FillMethod::Vertical && fill < 1.f) {
+            if (!flipY)
+                dst.y += dst.h * (1.f - fill);
+            dst.h *= fill;
+        }
+        const SDL_FRect d = ToSdl(dst);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &d);
         return;
     }
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
-                       static_cast<int>(std::lround(v0 * static_cast<float>(th))),
-                       std::max(1, static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw)))),
-                       std::max(1, static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th))))};
+    int tw = raster.w;
+    int th = raster.h;
+    if (tw <= 0 || th <= 0)
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // The visible part in texture pixels, and on screen the same share of the box, so a raster of the
+    // drawn size still copies unscaled. Horizontal shows the art's left part, Vertical its bottom part.
+    SDL_Rect src{0, 0, tw, th};
+    if (method == FillMethod::Horizontal && fill < 1.f) {
+        src.w = std::max(1, static_cast<int>(std::lround(fill * static_cast<float>(tw))));
+        if (raster.flipX)
+            src.x = tw - src.w;
+        const float shown = dst.w * static_cast<float>(src.w) / static_cast<float>(tw);
+        if (flipX)
+            dst.x += dst.w - shown;
+        dst.w = shown;
+    } else if (method == FillMethod::Vertical && fill < 1.f) {
+        src.h = std::max(1, static_cast<int>(std::lround(fill * static_cast<float>(th))));
+        if (!raster.flipY)
+            src.y = th - src.h;
+        const float shown = dst.h * static_cast<float>(src.h) / static_cast<float>(th);
+        if (!flipY)
+            dst.y += dst.h - shown;
+        dst.h = shown;
+    }
+    const SDL_FRect d = ToSdl(dst);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (mirrorX || mirrorY) {
+        const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else {
+        SDL_RenderCopyF(renderer_, texture, &src, &d);
+    }
     if (recording)
         recording->push_back({texture, d.x, d.y, d.w, d.h});
 }

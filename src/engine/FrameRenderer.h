@@ -81,16 +81,27 @@ class FrameRenderer {
     void DrawImage(const UIImage& image, const Press& press);
     void DrawUiText(const UIText& text, const Press& press);
     void DrawText(const TextBlock& block);
-    void DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY, Color color,
-                  FillMethod method, float fill);
+    /// One raster into dst; flips are the art's as asked (the raster may already hold them mirrored).
+    void DrawQuad(const SpriteCache::Raster& raster, bool placeholder, RectF dst, bool flipX, bool flipY,
+                  Color color, FillMethod method, float fill);
     /// Any quad on screen (corners top-left, top-right, bottom-right, bottom-left of the art), so a rotated,
     /// sheared or mirrored part maps its art exactly.
     void DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corners)[4], Color color);
     void DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill);
     bool OnScreen(const RectF& r) const;
 
+    // One thing the world draws, in its sorting position.
+    struct WorldItem {
+        SortKey key;
+        const Component* component;
+        int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas, 4 skeleton
+    };
+    static void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out);
+
     Engine& engine_;
     SDL_Renderer* renderer_;
+    std::vector<WorldItem> worldItems_;  // kept between frames for its storage
+    float lastPixelsPerUnit_ = 0.f;
     SpriteCache sprites_;
     FontCache fonts_;
 };
