@@ -13,7 +13,6 @@
 #include "engine/SkeletonAnimator.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
-#include "engine/UiSystem.h"
 #include "engine/WorldText.h"
 
 namespace eng {
@@ -66,57 +65,104 @@ void FrameRenderer::Draw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
+    worldItems_.clear();
+    screenCanvases_.clear();
+    for (const SceneObject* root : engine_.Roots()) Collect(*root);
     if (camera)
         DrawWorld(*camera);
-    for (const Canvas* canvas : UiSystem::CanvasesInDrawOrder(engine_, false)) DrawCanvas(*canvas);
+    // By sortingOrder, ties in scene order.
+    std::stable_sort(screenCanvases_.begin(), screenCanvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* canvas : screenCanvases_) DrawCanvas(*canvas);
+}
+
+FrameRenderer::DrawKind FrameRenderer::KindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    if (auto it = kinds_.find(type); it != kinds_.end())
+        return it->second;
+    DrawKind kind = DrawKind::None;
+    if (dynamic_cast<const SpriteRenderer*>(&c))
+        kind = DrawKind::Sprite;
+    else if (dynamic_cast<const WorldText*>(&c))
+        kind = DrawKind::WorldText;
+    else if (dynamic_cast<const ParticleBurst*>(&c))
+        kind = DrawKind::Particles;
+    else if (dynamic_cast<const Canvas*>(&c))
+        kind = DrawKind::Canvas;
+    else if (dynamic_cast<const SkeletonAnimator*>(&c))
+        kind = DrawKind::Skeleton;
+    else if (dynamic_cast<const UIImage*>(&c))
+        kind = DrawKind::Image;
+    else if (dynamic_cast<const UIText*>(&c))
+        kind = DrawKind::Text;
+    kinds_.emplace(type, kind);
+    return kind;
 }
 
 // --- world ---------------------------------------------------------------------------------------
 
-void FrameRenderer::CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
+void FrameRenderer::Collect(const SceneObject& object) {
     if (!object.ActiveSelf() || object.IsDestroyed())
         return;
     for (const auto& c : object.Components()) {
         if (!c->enabled)
             continue;
-        if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-            if (sr->visible && !sr->sprite.empty())
-                out.push_back({sr->Key(), sr, 0});
-        } else if (const auto* wt = dynamic_cast<const WorldText*>(c.get())) {
-            if (!wt->text.empty())
-                out.push_back({wt->Key(), wt, 1});
-        } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
-            if (pb->IsPlaying())
-                out.push_back({pb->Key(), pb, 2});
-        } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
-            if (cv->renderMode == Canvas::RenderMode::World)
-                out.push_back({cv->Key(), cv, 3});
-        } else if (const auto* sk = dynamic_cast<const SkeletonAnimator*>(c.get())) {
-            if (sk->visible && !sk->DrawList().empty())
-                out.push_back({sk->Key(), sk, 4});
+        switch (const DrawKind kind = KindOf(*c)) {
+            case DrawKind::Sprite: {
+                const auto* sr = static_cast<const SpriteRenderer*>(c.get());
+                if (sr->visible && !sr->sprite.empty())
+                    worldItems_.push_back({sr->Key(), sr, kind});
+                break;
+            }
+            case DrawKind::WorldText: {
+                const auto* wt = static_cast<const WorldText*>(c.get());
+                if (!wt->text.empty())
+                    worldItems_.push_back({wt->Key(), wt, kind});
+                break;
+            }
+            case DrawKind::Particles: {
+                const auto* pb = static_cast<const ParticleBurst*>(c.get());
+                if (pb->IsPlaying())
+                    worldItems_.push_back({pb->Key(), pb, kind});
+                break;
+            }
+            case DrawKind::Canvas: {
+                const auto* cv = static_cast<const Canvas*>(c.get());
+                if (cv->renderMode == Canvas::RenderMode::World)
+                    worldItems_.push_back({cv->Key(), cv, kind});
+                else
+                    screenCanvases_.push_back(cv);
+                break;
+            }
+            case DrawKind::Skeleton: {
+                const auto* sk = static_cast<const SkeletonAnimator*>(c.get());
+                if (sk->visible && !sk->DrawList().empty())
+                    worldItems_.push_back({sk->Key(), sk, kind});
+                break;
+            }
+            default:
+                break;
         }
     }
-    for (const SceneObject* child : object.Children()) CollectWorld(*child, out);
+    for (const SceneObject* child : object.Children()) Collect(*child);
 }
 
 void FrameRenderer::DrawWorld(const Camera& camera) {
     std::vector<WorldItem>& items = worldItems_;
-    items.clear();
-    for (const SceneObject* root : engine_.Roots()) CollectWorld(*root, items);
     std::stable_sort(items.begin(), items.end(),
                      [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
     for (const auto& item : items) {
         switch (item.kind) {
-            case 0:
+            case DrawKind::Sprite:
                 DrawSprite(*static_cast<const SpriteRenderer*>(item.component), camera);
                 break;
-            case 1:
+            case DrawKind::WorldText:
                 DrawWorldText(*static_cast<const WorldText*>(item.component), camera);
                 break;
-            case 2:
+            case DrawKind::Particles:
                 DrawParticles(*static_cast<const ParticleBurst*>(item.component), camera);
                 break;
-            case 3:
+            case DrawKind::Canvas:
                 DrawCanvas(*static_cast<const Canvas*>(item.component));
                 break;
             default:
@@ -284,10 +330,11 @@ void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press pre
     for (const auto& c : object.Components()) {
         if (!c->enabled)
             continue;
-        if (const auto* img = dynamic_cast<const UIImage*>(c.get()))
-            DrawImage(*img, press);
-        else if (const auto* txt = dynamic_cast<const UIText*>(c.get()))
-            DrawUiText(*txt, press);
+        const DrawKind kind = KindOf(*c);
+        if (kind == DrawKind::Image)
+            DrawImage(*static_cast<const UIImage*>(c.get()), press);
+        else if (kind == DrawKind::Text)
+            DrawUiText(*static_cast<const UIText*>(c.get()), press);
     }
     const auto* rect = object.GetComponent<UIRect>();
     if (!rect || !rect->clip) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FontCache.h"
@@ -90,17 +92,25 @@ class FrameRenderer {
     void DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill);
     bool OnScreen(const RectF& r) const;
 
+    // What a component draws as, found once per component type (a cast chain per component per frame
+    // showed in profiles).
+    enum class DrawKind : unsigned char { None, Sprite, WorldText, Particles, Canvas, Skeleton, Image, Text };
+    DrawKind KindOf(const Component& c);
     // One thing the world draws, in its sorting position.
     struct WorldItem {
         SortKey key;
         const Component* component;
-        int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas, 4 skeleton
+        DrawKind kind;
     };
-    static void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out);
+    // The world's items and the screen canvases, in one walk of the scene.
+    void Collect(const SceneObject& object);
 
     Engine& engine_;
     SDL_Renderer* renderer_;
-    std::vector<WorldItem> worldItems_;  // kept between frames for its storage
+    // Kept between frames for their storage.
+    std::vector<WorldItem> worldItems_;
+    std::vector<const Canvas*> screenCanvases_;
+    std::unordered_map<const std::type_info*, DrawKind> kinds_;
     float lastPixelsPerUnit_ = 0.f;
     SpriteCache sprites_;
     FontCache fonts_;
