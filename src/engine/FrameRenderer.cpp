@@ -59,7 +59,7 @@ void FrameRenderer::Draw() {
     // Sprites get rasters of their exact drawn size once the zoom stops changing; while it moves the
     // nearest raster made is stretched.
     const float ppu = camera ? camera->PixelsPerUnit() : 0.f;
-    sprites_.BeginFrame(std::fabs(ppu - lastPixelsPerUnit_) <= ppu * 1e-4f);
+    sprites_.BeginFrame(lastPixelsPerUnit_ <= 0.f || std::fabs(ppu - lastPixelsPerUnit_) <= ppu * 1e-4f);
     lastPixelsPerUnit_ = ppu;
     const SDL_Color bg = ToSdl(camera ? camera->background : Color{0.f, 0.f, 0.f, 1.f});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -254,7 +254,10 @@ void FrameRenderer::DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corne
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
-        recording->push_back({texture, x0, y0, x1 - x0, y1 - y0});
+        int tw = 0;
+        int th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        recording->push_back({texture, x0, y0, x1 - x0, y1 - y0, tw, th, false});
     }
 }
 
@@ -422,7 +425,7 @@ void FrameRenderer::DrawText(const TextBlock& b) {
         const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
         SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
         if (recording)
-            recording->push_back({t.texture, dst.x, dst.y, dst.w, dst.h});
+            recording->push_back({t.texture, dst.x, dst.y, dst.w, dst.h, t.w, t.h, false});
     };
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -525,7 +528,7 @@ void FrameRenderer::DrawQuad(const SpriteCache::Raster& raster, bool placeholder
         SDL_RenderCopyF(renderer_, texture, &src, &d);
     }
     if (recording)
-        recording->push_back({texture, d.x, d.y, d.w, d.h});
+        recording->push_back({texture, d.x, d.y, d.w, d.h, src.w, src.h, mirrorX || mirrorY});
 }
 
 void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color,

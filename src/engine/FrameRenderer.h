@@ -38,10 +38,13 @@ class FrameRenderer {
     void Draw();
     SpriteCache& Sprites() { return sprites_; }
 
-    /// One textured quad as drawn: its texture and the screen box it covered.
+    /// One textured quad as drawn: its texture, the screen box it covered, the texture's own pixel size
+    /// (equal to the box's for an unscaled copy) and whether the copy mirrored it.
     struct DrawnQuad {
         SDL_Texture* texture = nullptr;
         float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+        int textureW = 0, textureH = 0;
+        bool mirrored = false;
     };
     /// When set, every textured quad of the following frames is appended here (the benchmarks draw the
     /// same quads with plain SDL as their baseline).
