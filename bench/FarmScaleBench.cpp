@@ -131,6 +131,15 @@ void BM_Draw(benchmark::State& state) {
         farm.backend->Draw();
         state.SetIterationTime(Seconds(Clock::now() - start));
     }
+    // Quads the frame still scaled or mirrored while copying (none at a settled zoom).
+    std::vector<eng::FrameRenderer::DrawnQuad> quads;
+    farm.backend->Renderer().recording = &quads;
+    farm.backend->Draw();
+    farm.backend->Renderer().recording = nullptr;
+    state.counters["stretched"] =
+        static_cast<double>(std::count_if(quads.begin(), quads.end(), [](const auto& q) {
+            return q.mirrored || q.textureW != static_cast<int>(q.w) || q.textureH != static_cast<int>(q.h);
+        }));
 }
 
 // The quads of the farm's frame, each copied once into a texture of the size it is drawn at, then drawn
