@@ -61,6 +61,11 @@ void FrameRenderer::Draw() {
     const float ppu = camera ? camera->PixelsPerUnit() : 0.f;
     sprites_.BeginFrame(lastPixelsPerUnit_ <= 0.f || std::fabs(ppu - lastPixelsPerUnit_) <= ppu * 1e-4f);
     lastPixelsPerUnit_ = ppu;
+    if (camera)
+        view_ = {ppu,
+                 camera->Object().Position().xy(),
+                 {static_cast<float>(engine_.ScreenWidth()) * 0.5f,
+                  static_cast<float>(engine_.ScreenHeight()) * 0.5f}};
     const SDL_Color bg = ToSdl(camera ? camera->background : Color{0.f, 0.f, 0.f, 1.f});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -154,7 +159,7 @@ void FrameRenderer::DrawWorld(const Camera& camera) {
     for (const auto& item : items) {
         switch (item.kind) {
             case DrawKind::Sprite:
-                DrawSprite(*static_cast<const SpriteRenderer*>(item.component), camera);
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
                 break;
             case DrawKind::WorldText:
                 DrawWorldText(*static_cast<const WorldText*>(item.component), camera);
@@ -172,20 +177,48 @@ void FrameRenderer::DrawWorld(const Camera& camera) {
     }
 }
 
-void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
+namespace {
+
+// World position and scale of an object in one walk up its parents (Position() and WorldScale() each walk
+// them again at every level), computed in the same order so the results are the same to the bit.
+void Placement(const SceneObject& o, Vec2& position, Vec2& scale) {
+    constexpr int kDeepest = 32;
+    const SceneObject* chain[kDeepest];
+    int n = 0;
+    for (const SceneObject* a = &o; a && n < kDeepest; a = a->Parent()) chain[n++] = a;
+    if (chain[n - 1]->Parent()) {  // deeper than any scene builds; the plain way
+        position = o.Position().xy();
+        scale = o.WorldScale();
+        return;
+    }
+    position = chain[n - 1]->LocalPosition().xy();
+    scale = chain[n - 1]->LocalScale();
+    for (int i = n - 2; i >= 0; --i) {
+        const Vec2 local = chain[i]->LocalPosition().xy();
+        const Vec2 localScale = chain[i]->LocalScale();
+        position = {position.x + local.x * scale.x, position.y + local.y * scale.y};
+        scale = {scale.x * localScale.x, scale.y * localScale.y};
+    }
+}
+
+}  // namespace
+
+void FrameRenderer::DrawSprite(const SpriteRenderer& sr) {
     const SceneObject& o = sr.Object();
     SpriteCache::Sprite& art = sprites_.Find(sr.sprite);
-    const Vec2 ws = o.WorldScale();
+    Vec2 position;
+    Vec2 ws;
+    Placement(o, position, ws);
     const bool useOverride = sr.sizeOverride.x > 0.f && sr.sizeOverride.y > 0.f;
     const Vec2 worldSize = useOverride ? sr.sizeOverride : art.size / kPixelsPerUnitArt;
-    const float ppu = camera.PixelsPerUnit();
+    const float ppu = view_.ppu;
     const float w = worldSize.x * std::fabs(ws.x) * ppu;
     const float h = worldSize.y * std::fabs(ws.y) * ppu;
     if (w <= 0.f || h <= 0.f)
         return;
     const bool flipX = ws.x < 0.f;
     const bool flipY = ws.y < 0.f;
-    const Vec2 at = camera.WorldToScreen(o.Position().xy());
+    const Vec2 at = view_.ToScreen(position);
     // A mirrored sprite mirrors its pivot too, so it turns around its feet.
     const float px = flipX ? 1.f - art.pivot.x : art.pivot.x;
     const float py = flipY ? 1.f - art.pivot.y : art.pivot.y;

@@ -76,8 +76,18 @@ class FrameRenderer {
         Color shadowColor;
     };
 
+    // The main camera's mapping to pixels, taken once a frame (as Camera::WorldToScreen maps).
+    struct View {
+        float ppu = 1.f;
+        Vec2 center;
+        Vec2 halfScreen;
+        Vec2 ToScreen(Vec2 world) const {
+            return {halfScreen.x + (world.x - center.x) * ppu, halfScreen.y - (world.y - center.y) * ppu};
+        }
+    };
+
     void DrawWorld(const Camera& camera);
-    void DrawSprite(const SpriteRenderer& sr, const Camera& camera);
+    void DrawSprite(const SpriteRenderer& sr);
     void DrawWorldText(const WorldText& wt, const Camera& camera);
     void DrawParticles(const ParticleBurst& pb, const Camera& camera);
     void DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera);
@@ -115,6 +125,7 @@ class FrameRenderer {
     std::vector<const Canvas*> screenCanvases_;
     std::unordered_map<const std::type_info*, DrawKind> kinds_;
     float lastPixelsPerUnit_ = 0.f;
+    View view_;
     SpriteCache sprites_;
     FontCache fonts_;
 };
