@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -61,6 +62,7 @@ void FrameRenderer::Draw() {
     const float ppu = camera ? camera->PixelsPerUnit() : 0.f;
     sprites_.BeginFrame(lastPixelsPerUnit_ <= 0.f || std::fabs(ppu - lastPixelsPerUnit_) <= ppu * 1e-4f);
     lastPixelsPerUnit_ = ppu;
+    hasView_ = camera != nullptr;
     if (camera)
         view_ = {ppu,
                  camera->Object().Position().xy(),
@@ -71,6 +73,7 @@ void FrameRenderer::Draw() {
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
     worldItems_.clear();
+    spriteDraws_.clear();
     screenCanvases_.clear();
     for (const SceneObject* root : engine_.Roots()) Collect(*root);
     if (camera)
@@ -83,8 +86,14 @@ void FrameRenderer::Draw() {
 
 FrameRenderer::DrawKind FrameRenderer::KindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
-    if (auto it = kinds_.find(type); it != kinds_.end())
+    // A small direct-mapped memo in front of the map: a scene has a few dozen component types.
+    KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
+    if (slot.type == type)
+        return slot.kind;
+    if (auto it = kinds_.find(type); it != kinds_.end()) {
+        slot = {type, it->second};
         return it->second;
+    }
     DrawKind kind = DrawKind::None;
     if (dynamic_cast<const SpriteRenderer*>(&c))
         kind = DrawKind::Sprite;
@@ -101,6 +110,7 @@ FrameRenderer::DrawKind FrameRenderer::KindOf(const Component& c) {
     else if (dynamic_cast<const UIText*>(&c))
         kind = DrawKind::Text;
     kinds_.emplace(type, kind);
+    slot = {type, kind};
     return kind;
 }
 
@@ -114,9 +124,13 @@ void FrameRenderer::Collect(const SceneObject& object) {
             continue;
         switch (const DrawKind kind = KindOf(*c)) {
             case DrawKind::Sprite: {
+                // Culled here, so that only what shows is sorted.
                 const auto* sr = static_cast<const SpriteRenderer*>(c.get());
-                if (sr->visible && !sr->sprite.empty())
-                    worldItems_.push_back({sr->Key(), sr, kind});
+                SpriteDraw placed;
+                if (hasView_ && sr->visible && !sr->sprite.empty() && PlaceSprite(*sr, placed)) {
+                    worldItems_.push_back({sr->Key(), sr, kind, static_cast<int>(spriteDraws_.size())});
+                    spriteDraws_.push_back(placed);
+                }
                 break;
             }
             case DrawKind::WorldText: {
@@ -159,7 +173,8 @@ void FrameRenderer::DrawWorld(const Camera& camera) {
     for (const auto& item : items) {
         switch (item.kind) {
             case DrawKind::Sprite:
-                DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component),
+                           spriteDraws_[static_cast<std::size_t>(item.spriteDraw)]);
                 break;
             case DrawKind::WorldText:
                 DrawWorldText(*static_cast<const WorldText*>(item.component), camera);
@@ -203,7 +218,7 @@ void Placement(const SceneObject& o, Vec2& position, Vec2& scale) {
 
 }  // namespace
 
-void FrameRenderer::DrawSprite(const SpriteRenderer& sr) {
+bool FrameRenderer::PlaceSprite(const SpriteRenderer& sr, SpriteDraw& out) {
     const SceneObject& o = sr.Object();
     SpriteCache::Sprite& art = sprites_.Find(sr.sprite);
     Vec2 position;
@@ -215,7 +230,7 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& sr) {
     const float w = worldSize.x * std::fabs(ws.x) * ppu;
     const float h = worldSize.y * std::fabs(ws.y) * ppu;
     if (w <= 0.f || h <= 0.f)
-        return;
+        return false;
     const bool flipX = ws.x < 0.f;
     const bool flipY = ws.y < 0.f;
     const Vec2 at = view_.ToScreen(position);
@@ -230,9 +245,17 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& sr) {
                     std::round(at.y - py * static_cast<float>(ih)), static_cast<float>(iw),
                     static_cast<float>(ih)};
     if (!OnScreen(dst))
-        return;
-    const SpriteCache::Raster raster = sprites_.Sized(art, iw, ih, flipX, flipY);
-    DrawQuad(raster, raster.texture == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
+        return false;
+    out = {&art, dst, flipX, flipY};
+    return true;
+}
+
+void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const SpriteDraw& placed) {
+    const RectF& dst = placed.dst;
+    const SpriteCache::Raster raster = sprites_.Sized(*placed.art, static_cast<int>(dst.w),
+                                                      static_cast<int>(dst.h), placed.flipX, placed.flipY);
+    DrawQuad(raster, raster.texture == nullptr, dst, placed.flipX, placed.flipY, sr.color, sr.fillMethod,
+             sr.fillAmount);
 }
 
 void FrameRenderer::DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera) {

@@ -87,7 +87,16 @@ class FrameRenderer {
     };
 
     void DrawWorld(const Camera& camera);
-    void DrawSprite(const SpriteRenderer& sr);
+    // A sprite placed on screen: its art, its whole-pixel box and its mirroring.
+    struct SpriteDraw {
+        SpriteCache::Sprite* art = nullptr;
+        RectF dst;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    /// False when the sprite is empty or off screen.
+    bool PlaceSprite(const SpriteRenderer& sr, SpriteDraw& out);
+    void DrawSprite(const SpriteRenderer& sr, const SpriteDraw& placed);
     void DrawWorldText(const WorldText& wt, const Camera& camera);
     void DrawParticles(const ParticleBurst& pb, const Camera& camera);
     void DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera);
@@ -114,6 +123,7 @@ class FrameRenderer {
         SortKey key;
         const Component* component;
         DrawKind kind;
+        int spriteDraw = -1;  // index into spriteDraws_ for a sprite
     };
     // The world's items and the screen canvases, in one walk of the scene.
     void Collect(const SceneObject& object);
@@ -122,8 +132,16 @@ class FrameRenderer {
     SDL_Renderer* renderer_;
     // Kept between frames for their storage.
     std::vector<WorldItem> worldItems_;
+    std::vector<SpriteDraw> spriteDraws_;
+    bool hasView_ = false;
     std::vector<const Canvas*> screenCanvases_;
     std::unordered_map<const std::type_info*, DrawKind> kinds_;
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        DrawKind kind = DrawKind::None;
+    };
+    static constexpr std::size_t kKindSlots = 64;
+    KindSlot kindSlots_[kKindSlots];
     float lastPixelsPerUnit_ = 0.f;
     View view_;
     SpriteCache sprites_;
