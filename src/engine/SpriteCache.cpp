@@ -247,7 +247,9 @@ SpriteCache::Raster SpriteCache::Sized(Sprite& e, int w, int h, bool flipX, bool
             nearestScore = score;
         }
     }
-    if (!nearest || (zoomAtRest_ && spent_ < kFrameBudget)) {
+    const bool sameSize = nearest && nearest->raster.w == w && nearest->raster.h == h;
+    const bool steady = nearest && !sameSize && Steady(e, w, h);
+    if (!nearest || (spent_ < kFrameBudget && (sameSize || (zoomAtRest_ && steady)))) {
         const auto start = std::chrono::steady_clock::now();
         const bool made = MakeSized(e, w, h, flipX, flipY);
         spent_ += std::chrono::steady_clock::now() - start;
@@ -261,6 +263,18 @@ SpriteCache::Raster SpriteCache::Sized(Sprite& e, int w, int h, bool flipX, bool
         return {};
     nearest->lastUsed = frame_;
     return nearest->raster;
+}
+
+bool SpriteCache::Steady(Sprite& e, int w, int h) {
+    std::erase_if(e.wanted, [this](const Sprite::Wanted& x) { return x.last + 1 < frame_; });
+    for (auto& x : e.wanted) {
+        if (x.w == w && x.h == h) {
+            x.last = frame_;
+            return x.since < frame_;
+        }
+    }
+    e.wanted.push_back({w, h, frame_, frame_});
+    return false;
 }
 
 void SpriteCache::BeginFrame(bool zoomAtRest) {

@@ -50,6 +50,14 @@ class SpriteCache {
         SDL_Texture* texture = nullptr;
         bool rasterised = false;
         std::vector<Sized> sized;
+        // Sizes asked for without a raster, and the frames they were first and last asked for.
+        struct Wanted {
+            int w = 0;
+            int h = 0;
+            std::uint64_t since = 0;
+            std::uint64_t last = 0;
+        };
+        std::vector<Wanted> wanted;
     };
 
     /// Art is read from assetsDir/art/<name>.svg, pivots from assetsDir/art/pivots_*.json.
@@ -71,9 +79,11 @@ class SpriteCache {
     SDL_Texture* Texture(const std::string& name);
 
     /// The raster to draw `sprite` at w × h pixels, mirrored as asked. A sprite without any raster gets
-    /// the exact one at once. Otherwise the exact one is made when the frame allows it (the zoom at rest
-    /// and rasterising time left this frame); until then the nearest made one comes back, to be
-    /// stretched (and mirrored if its flips differ). A texture of nullptr means missing art.
+    /// the exact one at once, a mirrored twin of a size made as soon as there is rasterising time left
+    /// this frame. A new size is made only when the zoom is at rest, the size was asked for on the frame
+    /// before too (a sprite whose size changes every frame, as in a scale tween, keeps stretching) and
+    /// there is time left. Until then the nearest raster made comes back, to be stretched (and mirrored
+    /// if its flips differ). A texture of nullptr means missing art.
     Raster Sized(Sprite& sprite, int w, int h, bool flipX, bool flipY);
 
     /// Starts a frame: whether the zoom is at rest (new sizes are made only then), the rasterising
@@ -110,6 +120,8 @@ class SpriteCache {
     SDL_Surface* Pixels(Sprite& sprite, int w, int h);
     SDL_Texture* MakeTexture(SDL_Surface* surface, bool flipX, bool flipY);
     bool MakeSized(Sprite& sprite, int w, int h, bool flipX, bool flipY);
+    /// Notes that w × h was asked for this frame; true when it was asked for on the frame before too.
+    bool Steady(Sprite& sprite, int w, int h);
 
     SDL_Renderer* renderer_;
     std::string artDir_;

@@ -35,9 +35,9 @@ struct Scene {
         camera = engine.NewObject("camera")->AddComponent<eng::Camera>();
         camera->orthographicSize = kZoom;
         camera->background = {0.f, 0.f, 0.f, 1.f};
-        Add("ramp", {-0.85f, 0.6f});
-        Add("ramp", {0.85f, 0.6f})->Object().SetLocalScale({-1.f, 1.f});
-        Add("red", {0.f, -1.f})->sizeOverride = {0.7f, 0.3f};
+        sprites = {Add("ramp", {-0.85f, 0.6f}), Add("ramp", {0.85f, 0.6f}), Add("red", {0.f, -1.f})};
+        sprites[1]->Object().SetLocalScale({-1.f, 1.f});
+        sprites[2]->sizeOverride = {0.7f, 0.3f};
         backend.Renderer().recording = &quads;
     }
     eng::SpriteRenderer* Add(const std::string& art, Vec2 at) {
@@ -68,6 +68,7 @@ struct Scene {
     eng::Engine engine;
     eng::HeadlessBackend backend;
     eng::Camera* camera = nullptr;
+    std::vector<eng::SpriteRenderer*> sprites;
     std::vector<eng::FrameRenderer::DrawnQuad> quads;
 };
 
@@ -131,6 +132,25 @@ TEST(SpriteRaster, AZoomInMotionStretchesRastersMadeAndTheSettledZoomGetsExactOn
     EXPECT_GT(scene.Counts().rasterised, made);
     // The exact rasters show what the stretched ones showed, only sharper.
     EXPECT_LT(MeanDifference(stretched, scene.Pixels()), 0.02f);
+}
+
+TEST(SpriteRaster, ASpriteResizedEveryFrameStretchesInsteadOfRasterisingEachFrame) {
+    Scene scene;
+    scene.Draw();
+    scene.Draw();
+    const int made = scene.Counts().rasterised;
+    // A scale tween at a resting zoom: a new size on every frame.
+    eng::SceneObject& tweened = scene.sprites[0]->Object();
+    for (int i = 1; i <= 10; ++i) {
+        tweened.SetLocalScale({1.f + 0.03f * static_cast<float>(i), 1.f + 0.03f * static_cast<float>(i)});
+        scene.Draw();
+    }
+    EXPECT_EQ(scene.Counts().rasterised, made);
+    // Held still, it gets its exact raster.
+    scene.Draw();
+    scene.Draw();
+    EXPECT_TRUE(scene.AllExact());
+    EXPECT_EQ(scene.Counts().rasterised, made + 1);
 }
 
 class SpriteDiskCacheTest : public ::testing::Test {
