@@ -153,6 +153,69 @@ TEST(SpriteRaster, ASpriteResizedEveryFrameStretchesInsteadOfRasterisingEachFram
     EXPECT_EQ(scene.Counts().rasterised, made + 1);
 }
 
+// A mirrored, partly filled sprite at 100 px a unit: the mirrored raster must still show the art's own
+// filled part, where the old mirrored copy did.
+struct MirroredFillCase {
+    const char* name;
+    const char* art;
+    Vec2 scale;
+    eng::FillMethod method;
+    // Probes and what each shows: white (light grey), red, green or nothing.
+    struct Probe {
+        int x, y;
+        char shows;
+    } probes[3];
+};
+
+class MirroredFillTest : public ::testing::TestWithParam<MirroredFillCase> {};
+
+TEST_P(MirroredFillTest, ShowsTheArtsFilledPartMirrored) {
+    const MirroredFillCase& c = GetParam();
+    eng::Engine engine;
+    eng::HeadlessBackend backend(engine, kAssets, 400, 400);
+    auto* cam = engine.NewObject("camera")->AddComponent<eng::Camera>();
+    cam->orthographicSize = 2.f;
+    auto* o = engine.NewObject(c.art);
+    o->SetLocalScale(c.scale);
+    auto* sr = o->AddComponent<eng::SpriteRenderer>();
+    sr->sprite = c.art;
+    sr->fillMethod = c.method;
+    sr->fillAmount = 0.5f;
+    std::vector<eng::FrameRenderer::DrawnQuad> quads;
+    backend.Renderer().recording = &quads;
+    backend.Draw();
+    quads.clear();
+    backend.Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FALSE(quads[0].mirrored);
+    for (const auto& p : c.probes) {
+        const Color px = backend.ReadPixel(p.x, p.y);
+        const char shows = px.r > 0.5f && px.g > 0.5f && px.b > 0.5f ? 'w'
+                           : px.r > 0.5f                             ? 'r'
+                           : px.g > 0.5f                             ? 'g'
+                                                                     : '-';
+        EXPECT_EQ(shows, p.shows) << p.x << "," << p.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MirroredFillTest,
+                         ::testing::Values(
+                             // split.svg (red left half, green right half, pivot bottom-left): the box spans
+                             // x 0..200 mirrored, and the art's left (red) half shows on the box's right.
+                             MirroredFillCase{"HorizontalMirroredX",
+                                              "split",
+                                              {-1.f, 1.f},
+                                              eng::FillMethod::Horizontal,
+                                              {{150, 150, 'r'}, {50, 150, '-'}, {250, 150, '-'}}},
+                             // ramp.svg upside down (box x 120..280, y 160..240): the art's bottom half shows
+                             // at the box's top, without the marker of the art's top-left.
+                             MirroredFillCase{"VerticalMirroredY",
+                                              "ramp",
+                                              {1.f, -1.f},
+                                              eng::FillMethod::Vertical,
+                                              {{270, 175, 'w'}, {130, 175, '-'}, {270, 225, '-'}}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 class SpriteDiskCacheTest : public ::testing::Test {
   protected:
     SpriteDiskCacheTest()
