@@ -97,7 +97,7 @@ class SpriteCache {
     /// Texture pixels per 1× art pixel of Texture().
     float RasterScale() const { return rasterScale_; }
 
-    /// What the cache did since it was made: art rasterised, rasters read from disk, sized rasters alive.
+    /// What the cache did since it was made: rasters made from the art, and rasters read from disk.
     struct Counters {
         int rasterised = 0;
         int readFromDisk = 0;
