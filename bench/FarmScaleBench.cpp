@@ -124,7 +124,8 @@ void BM_PerSecondUpdate(benchmark::State& state) {
 
 void BM_Draw(benchmark::State& state) {
     ScaleFarm farm(static_cast<int>(state.range(0)), "draw");
-    farm.backend->Draw();
+    // A few frames first, so that the rasters of every drawn size exist (a new size waits a frame).
+    for (int i = 0; i < 3; ++i) farm.backend->Draw();
     for (auto _ : state) {
         farm.Step();
         const auto start = Clock::now();
