@@ -1,8 +1,51 @@
+#include <cstdlib>
 #include <iostream>
+#include <new>
 
+#include "app/FrameLog.h"
 #include "app/GameApp.h"
 
+// Every plain and array new of the game counts, per thread, so that `dump frames` can tell how many
+// allocations a frame's update made (the music worker's do not belong to a frame). The aligned forms
+// are left to the library.
+namespace {
+
+thread_local std::size_t allocations = 0;
+
+void* Allocate(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+std::size_t AllocationCount() {
+    return allocations;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 int main(int argc, char** argv) {
+    farm::FrameLog::allocationCount = AllocationCount;
     std::string error;
     auto options = farm::Options::Parse(argc, argv, error);
     if (!options) {
