@@ -103,9 +103,29 @@ void Collider::Register() {
     added_ = true;
 }
 
-// Bodies are looked up at every evaluation, so switching one on or off needs no bookkeeping here.
-void KinematicBody::OnActivated() {}
+void Collider::OnActivated() {
+    GetEngine().Physics().Changed(this);
+}
 
-void KinematicBody::OnDeactivated() {}
+void Collider::OnDeactivated() {
+    GetEngine().Physics().Changed(this);
+}
+
+void Collider::OnDestroyed() {
+    GetEngine().Physics().Changed(this);
+}
+
+KinematicBody::~KinematicBody() {
+    if (added_)
+        GetEngine().Physics().RemoveBody(this);
+}
+
+// A new body changes which pairs its object's colliders report; the contact layer watches it from here.
+void KinematicBody::Register() {
+    if (added_)
+        return;
+    GetEngine().Physics().AddBody(this);
+    added_ = true;
+}
 
 }  // namespace eng

@@ -57,6 +57,9 @@ class Collider : public Component {
     const std::string& Tag() const;
 
     void Register() override;
+    void OnActivated() override;
+    void OnDeactivated() override;
+    void OnDestroyed() override;
 
   private:
     bool added_ = false;
@@ -65,8 +68,11 @@ class Collider : public Component {
 /// Makes the colliders of its object and its descendants report contacts while they move or stand.
 class KinematicBody : public Component {
   public:
-    void OnActivated() override;
-    void OnDeactivated() override;
+    ~KinematicBody() override;
+    void Register() override;
+
+  private:
+    bool added_ = false;
 };
 
 }  // namespace eng
