@@ -104,28 +104,35 @@ void Collider::Register() {
 }
 
 void Collider::OnActivated() {
-    GetEngine().Physics().Changed(this);
+    Changed();
 }
 
 void Collider::OnDeactivated() {
-    GetEngine().Physics().Changed(this);
+    Changed();
 }
 
 void Collider::OnDestroyed() {
-    GetEngine().Physics().Changed(this);
+    Changed();
 }
 
-KinematicBody::~KinematicBody() {
+void Collider::OnEnabledChanged() {
+    Changed();
+}
+
+void Collider::Changed() {
     if (added_)
-        GetEngine().Physics().RemoveBody(this);
+        GetEngine().Physics().Changed(this);
 }
 
-// A new body changes which pairs its object's colliders report; the contact layer watches it from here.
+// A body changes which pairs the colliders it carries report.
 void KinematicBody::Register() {
-    if (added_)
-        return;
-    GetEngine().Physics().AddBody(this);
     added_ = true;
+    GetEngine().Physics().BodyChanged(this);
+}
+
+void KinematicBody::OnEnabledChanged() {
+    if (added_)
+        GetEngine().Physics().BodyChanged(this);
 }
 
 }  // namespace eng

@@ -220,9 +220,10 @@ std::uint64_t CellKey(long x, long y) {
 // --- registry and contact state ------------------------------------------------------------------
 
 // Contacts are kept from one evaluation to the next. A collider is looked at again only when it may have
-// changed: its object or an ancestor moved, scaled or changed parent (SceneObject reports it), it was
-// activated, deactivated or destroyed, its body appeared or was switched, or its own fields (enabled,
-// role, shape) differ from what the last look saw. Pairs of two unchanged colliders keep their state.
+// changed, as it reports: its object or an ancestor moved, scaled or changed parent (SceneObject), it was
+// added, activated, deactivated, destroyed or switched on or off, its shape was edited (Collider), or a
+// body over it appeared or was switched (KinematicBody). Pairs of two unchanged colliders keep their
+// state, so a standing farm costs nothing here.
 struct Physics2D::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
@@ -230,13 +231,6 @@ struct Physics2D::Impl {
         Collider* collider = nullptr;  // nullptr: a free slot
         std::uint64_t serial = 0;      // registration order; breaks ties and detects a reused address
         bool dirty = false;            // to be looked at in the next evaluation
-        // The collider's own fields as last seen.
-        bool enabled = false;
-        ColliderRole role = ColliderRole::Trigger;
-        ShapeKind kind = ShapeKind::Box;
-        Vec2 offset, size;
-        float radius = 0.f;
-        std::vector<Vec2> points;
         // What contacts were last found from; only a live trigger is hashed.
         bool hashed = false;
         CellRange cells;
@@ -261,10 +255,6 @@ struct Physics2D::Impl {
         EventState state = EventState::Waiting;
         std::uint64_t mineSequence = 0, otherSequence = 0;  // of the objects, for the delivery order
     };
-    struct BodyWatch {
-        KinematicBody* body;
-        bool enabled;
-    };
 
     Engine& engine;
     std::vector<Slot> slots;
@@ -273,7 +263,6 @@ struct Physics2D::Impl {
     std::uint64_t nextSerial = 1;
     std::vector<std::uint32_t> dirty;  // slots marked dirty, each once
     std::vector<SceneObject*> moved;   // objects whose transform changed since the last evaluation
-    std::vector<BodyWatch> bodies;     // registered bodies and the enabled state last seen
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;  // cell -> hashed slots
     std::vector<std::uint32_t> oversized;  // hashed slots too large for the grid
     std::vector<Pair> pairs;               // sorted by (lo, hi)
@@ -308,23 +297,6 @@ struct Physics2D::Impl {
             if (auto* collider = dynamic_cast<const Collider*>(c.get()))
                 MarkDirty(collider);
         for (const SceneObject* child : o.Children()) MarkTree(*child);
-    }
-
-    bool SameFields(const Slot& s) const {
-        const Collider& c = *s.collider;
-        return s.enabled == c.enabled && s.role == c.role && s.kind == c.kind && s.offset == c.offset &&
-               s.size == c.size && s.radius == c.radius && s.points == c.points;
-    }
-
-    void KeepFields(Slot& s) {
-        const Collider& c = *s.collider;
-        s.enabled = c.enabled;
-        s.role = c.role;
-        s.kind = c.kind;
-        s.offset = c.offset;
-        s.size = c.size;
-        s.radius = c.radius;
-        s.points = c.points;
     }
 
     void Unhash(std::uint32_t s) {
@@ -402,21 +374,12 @@ void Physics2D::Impl::CollectChanges() {
         MarkTree(*o);
     }
     moved.clear();
-    for (BodyWatch& w : bodies)
-        if (w.body->enabled != w.enabled) {
-            w.enabled = w.body->enabled;
-            MarkTree(w.body->Object());
-        }
-    for (std::uint32_t s = 0; s < slots.size(); ++s)
-        if (slots[s].collider && !slots[s].dirty && !SameFields(slots[s]))
-            MarkDirty(s);
 }
 
 // Each dirty collider takes its place anew: a live trigger is hashed where it stands now.
 void Physics2D::Impl::Refresh() {
     for (std::uint32_t s : dirty) {
         Slot& slot = slots[s];
-        KeepFields(slot);
         Unhash(s);
         Collider& c = *slot.collider;
         if (c.role != ColliderRole::Trigger || !c.IsLive())
@@ -606,13 +569,8 @@ void Physics2D::Forget(SceneObject* o) {
     std::erase(impl_->moved, o);
 }
 
-void Physics2D::AddBody(KinematicBody* body) {
-    impl_->bodies.push_back({body, body->enabled});
+void Physics2D::BodyChanged(const KinematicBody* body) {
     impl_->MarkTree(body->Object());
-}
-
-void Physics2D::RemoveBody(KinematicBody* body) {
-    std::erase_if(impl_->bodies, [body](const Impl::BodyWatch& w) { return w.body == body; });
 }
 
 void Physics2D::EvaluateContacts() {

@@ -21,7 +21,8 @@ class SceneObject;
 ///
 /// Contacts are kept between evaluations: only colliders that moved (with their object or an ancestor),
 /// were created, activated, deactivated, destroyed or switched, whose body changed or whose own fields
-/// changed are checked again; a pair of two unchanged colliders keeps its state.
+/// changed are checked again; a pair of two unchanged colliders keeps its state. Colliders, bodies and
+/// objects report their changes; code that edits a live collider's shape or role calls Collider::Changed.
 class Physics2D {
   public:
     explicit Physics2D(Engine& engine);
@@ -29,15 +30,15 @@ class Physics2D {
 
     void Add(Collider* c);
     void Remove(Collider* c);
-    /// The collider is looked at again at the next evaluation (activated, deactivated, destroyed).
+    /// The collider is looked at again at the next evaluation (switched, activated, deactivated, destroyed,
+    /// its shape edited).
     void Changed(const Collider* c);
+    /// A body appeared or was switched: the colliders of its object and descendants are looked at again.
+    void BodyChanged(const KinematicBody* body);
     /// The object's transform changed: its colliders and those of its descendants are looked at again.
     void Moved(SceneObject* o);
     /// The object is being freed: a move it reported is dropped.
     void Forget(SceneObject* o);
-    /// Bodies are watched for being switched on or off, which changes which of their colliders' pairs report.
-    void AddBody(KinematicBody* body);
-    void RemoveBody(KinematicBody* body);
 
     /// Topmost live press collider containing the world point, by SortKeyOf its object; nullptr if none.
     Collider* RaycastPoint(Vec2 world) const;

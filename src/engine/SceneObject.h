@@ -125,6 +125,9 @@ class SceneObject {
     bool building_ = false;    // being assembled by a template; passes wait until it is done
     bool moveQueued_ = false;  // reported to the contact layer since its last evaluation
     std::uint64_t sequence_ = 0;
+    // Whether it was active when the update step of that stamp began (set on its first change in the step).
+    std::uint64_t activityStamp_ = 0;
+    bool activeAtStamp_ = false;
 };
 
 template <class T>

@@ -509,9 +509,11 @@ class Physics2DIncremental : public Physics2DContacts {
                 c->offset = {Coordinate() / 4.f, 0.f};
                 c->size = {0.25f + Coordinate() / 4.f, 0.5f};
                 c->radius = 0.3f + Coordinate() / 10.f;
+                c->Changed();
                 break;
             case 11:
                 c->role = c->role == ColliderRole::Trigger ? ColliderRole::Press : ColliderRole::Trigger;
+                c->Changed();
                 break;
             default:
                 break;  // a frame where nothing changes
