@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<std::size_t> allocations{0};
@@ -104,6 +108,11 @@ void TableReporter::PrintTable() const {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // As the game's main() does: the store's per-frame page buffers stay in the heap.
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

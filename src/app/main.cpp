@@ -2,6 +2,10 @@
 #include <iostream>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/FrameLog.h"
 #include "app/GameApp.h"
 
@@ -46,6 +50,13 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 int main(int argc, char** argv) {
     farm::FrameLog::allocationCount = AllocationCount;
+#if defined(__GLIBC__)
+    // The store's commit of each frame takes and frees a few hundred kilobytes of page buffers inside
+    // SQLite; with the default trim threshold a young heap gives them back to the system and maps them
+    // again every frame (page faults on every frame until the heap has grown holes).
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
     std::string error;
     auto options = farm::Options::Parse(argc, argv, error);
     if (!options) {
