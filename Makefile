@@ -2,7 +2,7 @@
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev \
             libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
             fonts-dejavu-core fonts-noto-core xvfb xauth clang-format
-BENCH_FILTER ?= BM_(PlainUpdate|PerSecondUpdate|Draw|RawDraw|Restore|RawRead)/
+BENCH_FILTER ?= BM_(PlainUpdate|PerSecondUpdate|Draw|RawDraw|Restore|RawRead|PeakMemory)/
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 

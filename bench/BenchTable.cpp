@@ -52,6 +52,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration)
             continue;
         // Manual and real times alike, in nanoseconds per iteration.
+        if (auto peak = run.counters.find("peak_MB"); peak != run.counters.end())
+            peaks_[run.run_name.args] = peak->second;
         times_[run.run_name.function_name + "/" + run.run_name.args] =
             run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
             benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -103,6 +105,16 @@ void TableReporter::PrintTable() const {
         "(restore's own share: the restore of the farm minus that of the same save without objects, %.1f "
         "us)\n",
         newFarm / 1000.0);
+    std::printf("\n%-34s %12s  %s\n", "case", "peak (MB)", "target");
+    for (const char* n : {"100", "1000", "10000"}) {
+        const std::string what = std::string("peak resident memory, ") + n;
+        auto it = peaks_.find(n);
+        if (it == peaks_.end())
+            std::printf("%-34s %12s  %s\n", what.c_str(), "-", std::string(n) == "10000" ? "<= 150" : "");
+        else
+            std::printf("%-34s %12.1f  %s\n", what.c_str(), it->second,
+                        std::string(n) == "10000" ? "<= 150" : "");
+    }
 }
 
 }  // namespace bench
