@@ -54,7 +54,9 @@ def main():
     print(f"{args.objects} objects, {len(frames)} frames drawn headless")
     print(f"median frame   {median / 1000:8.2f} ms  (update {statistics.median(f['update'] for f in frames) / 1000:.2f} ms,"
           f" draw {statistics.median(f['draw'] for f in frames) / 1000:.2f} ms)")
-    print(f"worst frame    {worst / 1000:8.2f} ms")
+    at = totals.index(worst)
+    print(f"worst frame    {worst / 1000:8.2f} ms  (frame {at}: update {frames[at]['update'] / 1000:.2f} ms,"
+          f" draw {frames[at]['draw'] / 1000:.2f} ms)")
     print(f"worst / median {worst / median:8.2f}     target <= {WORST_TARGET}")
     print(f"median frame's allocations {allocations}  target 0  ({allocating} of {len(frames)} frames allocated)")
     ok = worst / median <= WORST_TARGET and allocations == 0
