@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/SpriteComposite.h"
+
 namespace eng {
 
 namespace {
@@ -77,7 +79,12 @@ SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
         return it->second;
     Entry e;
     Vec2 size;
-    if (!name.empty() && SvgSize(ReadFile(artDir_ + "/" + name + ".svg"), size)) {
+    if (const auto* parts = SpriteComposite::Find(name)) {
+        const SpriteComposite::Box box = SpriteComposite::Measure(*parts, *this);
+        e.found = !parts->empty();
+        e.size = box.size;
+        pivots_[name] = box.pivot;
+    } else if (!name.empty() && SvgSize(ReadFile(artDir_ + "/" + name + ".svg"), size)) {
         e.found = true;
         e.size = size;
     }
@@ -112,13 +119,9 @@ SDL_Texture* SpriteCache::Texture(const std::string& name) {
     if (e.rasterised)
         return e.texture;
     e.rasterised = true;
-    const std::string svg = ReadFile(artDir_ + "/" + name + ".svg");
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    const int w = std::max(1, static_cast<int>(std::lround(e.size.x * rasterScale_)));
-    const int h = std::max(1, static_cast<int>(std::lround(e.size.y * rasterScale_)));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw)
-        SDL_RWclose(rw);
+    const auto* parts = SpriteComposite::Find(name);
+    SDL_Surface* surface =
+        parts ? SpriteComposite::Compose(*parts, *this, artDir_, rasterScale_) : Rasterise(name, e.size);
     if (!surface) {
         e.found = false;
         ReportMissing(name);
@@ -131,6 +134,17 @@ SDL_Texture* SpriteCache::Texture(const std::string& name) {
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
     return e.texture;
+}
+
+SDL_Surface* SpriteCache::Rasterise(const std::string& name, Vec2 natural) const {
+    const std::string svg = ReadFile(artDir_ + "/" + name + ".svg");
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    const int w = std::max(1, static_cast<int>(std::lround(natural.x * rasterScale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(natural.y * rasterScale_)));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    return surface;
 }
 
 void SpriteCache::SetOutputHeight(int pixels) {

@@ -7,12 +7,14 @@
 #include "engine/Vec2.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
 
 /// SVG art rasterised on first use at a scale that suits the output height, kept as one texture per
 /// sprite. Sizes and pivots come from the files without rasterising, so off-screen sprites cost nothing.
+/// A name SpriteComposite::Define gave draws its parts as one texture.
 class SpriteCache {
   public:
     /// Art is read from assetsDir/art/<name>.svg, pivots from assetsDir/art/pivots_*.json.
@@ -43,6 +45,8 @@ class SpriteCache {
         bool rasterised = false;
     };
     Entry& Lookup(const std::string& name);
+    /// The art file rasterised at the current scale, or nullptr.
+    SDL_Surface* Rasterise(const std::string& name, Vec2 natural) const;
     void LoadPivots();
     void DropTextures();
     void ReportMissing(const std::string& name);
