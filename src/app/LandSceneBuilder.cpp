@@ -63,8 +63,9 @@ eng::Collider* AddFoot(eng::Engine& engine, eng::SceneObject& owner, std::vector
     return eng::Collider::AddPolygon(*foot, std::move(points));
 }
 
-/// Covers draw their tiles and fences in blocks of this many cells a side.
-constexpr int kCoverBlock = 4;
+/// Covers draw their tiles and fences in blocks of this many cells a side: small enough that a block's
+/// texture stays in the cache while the software renderer scales it.
+constexpr int kCoverBlock = 2;
 
 std::vector<eng::Vec2> CellDiamond(const MapGrid& grid, float scale) {
     const float hx = grid.cellWidth * 0.5f * scale;

@@ -10,6 +10,7 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/ParticleBurst.h"
+#include "engine/QuadClip.h"
 #include "engine/SkeletonAnimator.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -446,7 +447,14 @@ void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, 
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    TexturedQuad q{src.x, src.y, src.w, src.h, d.x, d.y, d.w, d.h};
+    if (!ClipQuadToScreen(q, flipX, flipY, static_cast<float>(engine_.ScreenWidth()),
+                          static_cast<float>(engine_.ScreenHeight())))
+        return;
+    const SDL_Rect shownSrc{q.srcX, q.srcY, q.srcW, q.srcH};
+    const SDL_FRect shown{q.x, q.y, q.w, q.h};
+    SDL_RenderCopyExF(renderer_, texture, &shownSrc, &shown, 0.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
     if (recording)
         recording->push_back({texture, d.x, d.y, d.w, d.h});
 }
