@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/SpriteCache.h"
@@ -107,6 +108,18 @@ const std::vector<SpriteComposite::Part>* SpriteComposite::Find(const std::strin
     const std::lock_guard lock(r.mutex);
     auto it = r.byName.find(name);
     return it != r.byName.end() ? &it->second : nullptr;
+}
+
+std::string SpriteComposite::Recipe(const std::vector<Part>& parts, const std::string& artDir) {
+    std::string out = kPrefix;
+    std::set<std::string> sprites;
+    for (const auto& p : parts) {
+        out += p.sprite + " " + std::to_string(p.at.x) + " " + std::to_string(p.at.y) +
+               (p.mirrored ? " m\n" : "\n");
+        sprites.insert(p.sprite);
+    }
+    for (const auto& sprite : sprites) out += ReadFile(artDir + "/" + sprite + ".svg");
+    return out;
 }
 
 Vec2 SpriteComposite::TopLeft(const Part& part, SpriteCache& sprites) {

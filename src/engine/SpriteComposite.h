@@ -45,6 +45,9 @@ class SpriteComposite {
     static SDL_Surface* Compose(const std::vector<Part>& parts, SpriteCache& sprites,
                                 const std::string& artDir, float scale);
 
+    /// Everything the composite's look depends on (its parts and their art), for a disk cache's key.
+    static std::string Recipe(const std::vector<Part>& parts, const std::string& artDir);
+
   private:
     /// A part's top-left in art pixels from the composite's origin.
     static Vec2 TopLeft(const Part& part, SpriteCache& sprites);

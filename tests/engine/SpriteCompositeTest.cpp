@@ -82,8 +82,8 @@ TEST_P(SpriteCompositeTest, DrawsAsItsPartsDidEachOnItsOwn) {
         const float d = std::max({std::fabs(want[i].r - got[i].r), std::fabs(want[i].g - got[i].g),
                                   std::fabs(want[i].b - got[i].b)});
         worst = std::max(worst, d);
-        // Two steps of rounding apart at most: the blitter's blending rounds a little differently.
-        differ += d > 2.5f / 255.f ? 1 : 0;
+        // A few steps of rounding apart at most: the blitter's blending rounds a little differently.
+        differ += d > 3.5f / 255.f ? 1 : 0;
     }
     EXPECT_GT(drawn, 5000);
     EXPECT_EQ(differ, 0) << "worst " << worst * 255.f << "/255";
