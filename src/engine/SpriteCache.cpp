@@ -131,14 +131,13 @@ void SpriteCache::ReportMissing(const std::string& name) {
 }
 
 SDL_Surface* SpriteCache::Pixels(Sprite& e, int w, int h) {
-    const auto* parts = SpriteComposite::Find(e.name);
+    if (const auto* parts = SpriteComposite::Find(e.name))
+        return ComposedPixels(*parts, e, w, h);
     std::string svg;
     if (disk_ && !e.hashed) {
-        svg = parts ? SpriteComposite::Recipe(*parts, artDir_) : ReadFile(artDir_ + "/" + e.name + ".svg");
+        svg = ReadFile(artDir_ + "/" + e.name + ".svg");
         e.artHash = SpriteDiskCache::Hash(svg);
         e.hashed = true;
-        if (parts)
-            svg.clear();
     }
     if (disk_) {
         std::vector<std::uint32_t> pixels;
@@ -153,17 +152,12 @@ SDL_Surface* SpriteCache::Pixels(Sprite& e, int w, int h) {
             }
         }
     }
-    SDL_Surface* raw = nullptr;
-    if (parts) {
-        raw = SpriteComposite::Compose(*parts, *this, artDir_, static_cast<float>(w) / e.size.x);
-    } else {
-        if (svg.empty())
-            svg = ReadFile(artDir_ + "/" + e.name + ".svg");
-        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-        raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-        if (rw)
-            SDL_RWclose(rw);
-    }
+    if (svg.empty())
+        svg = ReadFile(artDir_ + "/" + e.name + ".svg");
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
     if (!raw)
         return nullptr;
     ++counts_.rasterised;
@@ -192,6 +186,38 @@ SDL_Surface* SpriteCache::Pixels(Sprite& e, int w, int h) {
         disk_->Store(e.artHash, w, h, pixels.data());
     }
     return s;
+}
+
+// Composed rasters stay off the disk (each block is art of its own and would crowd out the rest); their
+// parts come from the disk or the rasteriser once a size, kept until the next release of unused sizes.
+SDL_Surface* SpriteCache::ComposedPixels(const std::vector<SpriteComposite::Part>& parts, Sprite& e, int w,
+                                         int h) {
+    SDL_Surface* s = SpriteComposite::Compose(
+        parts, *this, static_cast<float>(w) / e.size.x, [this](const std::string& sprite, int pw, int ph) {
+            const std::string key = sprite + "@" + std::to_string(pw) + "x" + std::to_string(ph);
+            auto it = partPixels_.find(key);
+            if (it == partPixels_.end())
+                it = partPixels_.emplace(key, Pixels(Find(sprite), pw, ph)).first;
+            return static_cast<const SDL_Surface*>(it->second);
+        });
+    if (!s)
+        return nullptr;
+    ++counts_.rasterised;
+    if (s->w == w && s->h == h)
+        return s;
+    // The box's rounding can miss the asked size by a pixel: stretched once here.
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (exact && SDL_SoftStretchLinear(s, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    SDL_FreeSurface(s);
+    return exact;
+}
+
+void SpriteCache::DropPartPixels() {
+    for (auto& [key, surface] : partPixels_) SDL_FreeSurface(surface);
+    partPixels_.clear();
 }
 
 SDL_Texture* SpriteCache::MakeTexture(SDL_Surface* surface, bool flipX, bool flipY) {
@@ -302,6 +328,7 @@ void SpriteCache::BeginFrame(bool zoomAtRest) {
 }
 
 void SpriteCache::ReleaseUnused() {
+    DropPartPixels();
     for (auto& [name, e] : entries_) {
         auto& sized = e->sized;
         sized.erase(std::remove_if(sized.begin(), sized.end(),
@@ -331,6 +358,7 @@ void SpriteCache::SetOutputHeight(int pixels) {
 }
 
 void SpriteCache::DropTextures() {
+    DropPartPixels();
     for (auto& [name, e] : entries_) {
         if (e->texture)
             SDL_DestroyTexture(e->texture);

@@ -1,17 +1,12 @@
 #include "engine/SpriteComposite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <set>
-#include <sstream>
 
 #include "engine/SpriteCache.h"
 
@@ -51,37 +46,6 @@ std::uint64_t Hash(const std::vector<SpriteComposite::Part>& parts) {
     return h;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-/// A 32-bit straight-alpha surface of the sprite at `scale`, sized as the sprite cache sizes its texture.
-SDL_Surface* RasterPart(const std::string& artDir, const std::string& name, Vec2 natural, float scale) {
-    const std::string svg = ReadFile(artDir + "/" + name + ".svg");
-    if (svg.empty())
-        return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    const int w = std::max(1, static_cast<int>(std::lround(natural.x * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(natural.y * scale)));
-    SDL_Surface* loaded = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw)
-        SDL_RWclose(rw);
-    if (!loaded)
-        return nullptr;
-    SDL_Surface* out = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return out;
-}
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
 }  // namespace
 
 std::string SpriteComposite::Define(std::vector<Part> parts) {
@@ -110,18 +74,6 @@ const std::vector<SpriteComposite::Part>* SpriteComposite::Find(const std::strin
     return it != r.byName.end() ? &it->second : nullptr;
 }
 
-std::string SpriteComposite::Recipe(const std::vector<Part>& parts, const std::string& artDir) {
-    std::string out = kPrefix;
-    std::set<std::string> sprites;
-    for (const auto& p : parts) {
-        out += p.sprite + " " + std::to_string(p.at.x) + " " + std::to_string(p.at.y) +
-               (p.mirrored ? " m\n" : "\n");
-        sprites.insert(p.sprite);
-    }
-    for (const auto& sprite : sprites) out += ReadFile(artDir + "/" + sprite + ".svg");
-    return out;
-}
-
 Vec2 SpriteComposite::TopLeft(const Part& part, SpriteCache& sprites) {
     const Vec2 size = sprites.NaturalSize(part.sprite);
     const Vec2 pivot = sprites.Pivot(part.sprite);
@@ -148,32 +100,27 @@ SpriteComposite::Box SpriteComposite::Measure(const std::vector<Part>& parts, Sp
     return {size, {-left / size.x, -top / size.y}};
 }
 
-SDL_Surface* SpriteComposite::Compose(const std::vector<Part>& parts, SpriteCache& sprites,
-                                      const std::string& artDir, float scale) {
+SDL_Surface* SpriteComposite::Compose(const std::vector<Part>& parts, SpriteCache& sprites, float scale,
+                                      const PartPixels& partPixels) {
     const Box box = Measure(parts, sprites);
     const int width = std::max(1, static_cast<int>(std::lround(box.size.x * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(box.size.y * scale)));
     // Premultiplied colour and alpha, both times 255, so blending many parts loses no precision.
     std::vector<std::uint16_t> acc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-    std::map<std::string, std::unique_ptr<SDL_Surface, SurfaceFree>> rasters;
     const Vec2 origin{-box.pivot.x * box.size.x, -box.pivot.y * box.size.y};
     bool any = false;
     for (const auto& part : parts) {
-        auto it = rasters.find(part.sprite);
-        if (it == rasters.end()) {
-            SDL_Surface* s = sprites.Has(part.sprite)
-                                 ? RasterPart(artDir, part.sprite, sprites.NaturalSize(part.sprite), scale)
-                                 : nullptr;
-            it = rasters.emplace(part.sprite, std::unique_ptr<SDL_Surface, SurfaceFree>(s)).first;
-        }
-        SDL_Surface* src = it->second.get();
+        // Sized as the sprite cache sizes a sprite of its own at this scale.
+        const Vec2 natural = sprites.NaturalSize(part.sprite);
+        const int pw = std::max(1, static_cast<int>(std::lround(natural.x * scale)));
+        const int ph = std::max(1, static_cast<int>(std::lround(natural.y * scale)));
+        const SDL_Surface* src = sprites.Has(part.sprite) ? partPixels(part.sprite, pw, ph) : nullptr;
         if (!src)
             continue;
         any = true;
         const Vec2 tl = TopLeft(part, sprites);
         const int x0 = static_cast<int>(std::lround((tl.x - origin.x) * scale));
         const int y0 = static_cast<int>(std::lround((tl.y - origin.y) * scale));
-        SDL_LockSurface(src);
         for (int y = 0; y < src->h; ++y) {
             const int ty = y0 + y;
             if (ty < 0 || ty >= height)
@@ -199,7 +146,6 @@ SDL_Surface* SpriteComposite::Compose(const std::vector<Part>& parts, SpriteCach
                 d[3] = static_cast<std::uint16_t>(a * 255 + (d[3] * keep + 127) / 255);
             }
         }
-        SDL_UnlockSurface(src);
     }
     if (!any)
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,12 @@ class SpriteComposite {
         Vec2 pivot{0.5f, 0.5f};
     };
     static Box Measure(const std::vector<Part>& parts, SpriteCache& sprites);
-    /// The parts rasterised from artDir at `scale` and blended into one surface of straight alpha the size of
-    /// the box at that scale; nullptr when no part has art.
-    static SDL_Surface* Compose(const std::vector<Part>& parts, SpriteCache& sprites,
-                                const std::string& artDir, float scale);
-
-    /// Everything the composite's look depends on (its parts and their art), for a disk cache's key.
-    static std::string Recipe(const std::vector<Part>& parts, const std::string& artDir);
+    /// The parts blended into one surface of straight alpha the size of the box at `scale` (pixels per
+    /// art pixel); `partPixels` gives a part's own pixels (ARGB8888, straight alpha) at a size, or nullptr
+    /// for missing art. nullptr when no part has art.
+    using PartPixels = std::function<const SDL_Surface*(const std::string& sprite, int w, int h)>;
+    static SDL_Surface* Compose(const std::vector<Part>& parts, SpriteCache& sprites, float scale,
+                                const PartPixels& partPixels);
 
   private:
     /// A part's top-left in art pixels from the composite's origin.
