@@ -60,41 +60,41 @@ unsigned CellHash(int c, int r) {
     return h;
 }
 
-/// The water never moves: it draws as composed blocks of this many cells a side, each block's tiles
-/// blended in their old draw order (by column plus row, then as they were made). A block sorts at its
-/// first cell's order, so neighbouring blocks overlap as their tiles did. Small blocks keep a block's
-/// texture in the cache while the software renderer scales it.
-constexpr int kWaterBlock = 2;
+/// The ground (the map's cells, the water) never moves: it draws as composed blocks of this many cells a
+/// side, each block's tiles blended in their old draw order (by column plus row, then as they were made).
+/// A block sorts at its first cell's order, so neighbouring blocks overlap as their tiles did.
+constexpr int kGroundBlock = 2;
 
-struct WaterTile {
+struct GroundTile {
     int c, r;
     std::string sprite;
     bool mirrored;
 };
 
 int BlockOf(int v) {
-    return v >= 0 ? v / kWaterBlock : -((-v + kWaterBlock - 1) / kWaterBlock);
+    return v >= 0 ? v / kGroundBlock : -((-v + kGroundBlock - 1) / kGroundBlock);
 }
 
-void BuildWaterBlocks(eng::Engine& engine, eng::SceneObject& root, const MapGrid& grid,
-                      const std::vector<WaterTile>& tiles) {
-    std::map<std::pair<int, int>, std::vector<const WaterTile*>> blocks;
-    for (const WaterTile& t : tiles) blocks[{BlockOf(t.r), BlockOf(t.c)}].push_back(&t);
+/// One object named `name` a block, on the ground layer at `order` plus its first cell's column and row.
+void BuildGroundBlocks(eng::Engine& engine, eng::SceneObject& root, const MapGrid& grid,
+                       const std::vector<GroundTile>& tiles, const char* name, int order) {
+    std::map<std::pair<int, int>, std::vector<const GroundTile*>> blocks;
+    for (const GroundTile& t : tiles) blocks[{BlockOf(t.r), BlockOf(t.c)}].push_back(&t);
     for (auto& [key, inBlock] : blocks) {
-        const int bc = key.second * kWaterBlock;
-        const int br = key.first * kWaterBlock;
+        const int bc = key.second * kGroundBlock;
+        const int br = key.first * kGroundBlock;
         std::stable_sort(inBlock.begin(), inBlock.end(),
-                         [](const WaterTile* a, const WaterTile* b) { return a->c + a->r < b->c + b->r; });
+                         [](const GroundTile* a, const GroundTile* b) { return a->c + a->r < b->c + b->r; });
         const eng::Vec2 origin = grid.CellCenter({bc, br});
         std::vector<eng::SpriteComposite::Part> parts;
-        for (const WaterTile* t : inBlock)
+        for (const GroundTile* t : inBlock)
             parts.push_back({t->sprite, grid.CellCenter({t->c, t->r}) - origin, t->mirrored});
-        eng::SceneObject* o = engine.NewObject("Scenery", &root);
+        eng::SceneObject* o = engine.NewObject(name, &root);
         o->SetPosition({origin.x, origin.y, 0.f});
         auto* sr = o->AddComponent<eng::SpriteRenderer>();
         sr->sprite = eng::SpriteComposite::Define(std::move(parts));
         sr->sortingLayer = "Ground";
-        sr->order = -10000 + bc + br;
+        sr->order = order + bc + br;
     }
 }
 
@@ -114,7 +114,7 @@ void BuildScenery(eng::Engine& engine, const SceneLayout& layout, const MapGrid&
     const float bottom = layout.Vec("cameraBounds", "bottom").y - margin;
     // Enough rings of cells around the map to reach every corner of that area.
     const int reach = static_cast<int>(std::ceil(std::max(right - left, top - bottom) / grid.cellHeight)) + 2;
-    std::vector<WaterTile> water;
+    std::vector<GroundTile> water;
     for (int r = -reach; r < grid.rows + reach; ++r) {
         for (int c = -reach; c < grid.columns + reach; ++c) {
             if (c >= 0 && r >= 0 && c < grid.columns && r < grid.rows)
@@ -127,7 +127,7 @@ void BuildScenery(eng::Engine& engine, const SceneLayout& layout, const MapGrid&
             water.push_back({c, r, sprites[hash % sprites.size()], ((hash >> 12) & 1u) != 0});
         }
     }
-    BuildWaterBlocks(engine, root, grid, water);
+    BuildGroundBlocks(engine, root, grid, water, "Scenery", -10000);
 }
 
 MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout, const SceneLayout& own) {
@@ -146,29 +146,21 @@ MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout, const SceneLay
     if (sprites.empty())
         map.At("sprites").Fail("needs at least one sprite");
     const std::string edge = map.String("edgeSprite");
-    // The cells stay a sprite each: they fill the screen, where three shared textures draw faster in the
-    // software renderer than composed blocks, each a texture of its own.
-    for (int r = 0; r < grid->rows; ++r) {
+    std::vector<GroundTile> cells;
+    for (int r = 0; r < grid->rows; ++r)
         for (int c = 0; c < grid->columns; ++c) {
-            eng::SceneObject* cell = engine.NewObject("Cell", root);
-            cell->tag = "Maps";
-            const eng::Vec2 at = grid->CellCenter({c, r});
-            cell->SetPosition({at.x, at.y, 0.f});
-            auto* sr = cell->AddComponent<eng::SpriteRenderer>();
-            const bool front = c == grid->columns - 1 || r == grid->rows - 1;
             // A fixed scatter of the grass variants, so the same map looks the same every time; half the
             // cells are mirrored so the tufts do not line up either.
+            const bool front = c == grid->columns - 1 || r == grid->rows - 1;
             const unsigned hash = CellHash(c, r);
-            sr->sprite =
-                front ? edge
-                      : sprites[sprites.size() < 2 || hash % 7 < 5 ? 0
-                                                                   : 1 + (hash >> 8) % (sprites.size() - 1)];
-            sr->sortingLayer = "Ground";
-            sr->order = c + r;
-            if (!front && ((hash >> 16) & 1u))
-                cell->SetLocalScale({-1.f, 1.f});
+            cells.push_back(
+                {c, r,
+                 front ? edge
+                       : sprites[sprites.size() < 2 || hash % 7 < 5 ? 0
+                                                                    : 1 + (hash >> 8) % (sprites.size() - 1)],
+                 !front && ((hash >> 16) & 1u)});
         }
-    }
+    BuildGroundBlocks(engine, *root, *grid, cells, "Cells", 0);
     BuildScenery(engine, layout, *grid, *root);
     return grid;
 }

@@ -63,8 +63,7 @@ eng::Collider* AddFoot(eng::Engine& engine, eng::SceneObject& owner, std::vector
     return eng::Collider::AddPolygon(*foot, std::move(points));
 }
 
-/// Covers draw their tiles and fences in blocks of this many cells a side: small enough that a block's
-/// texture stays in the cache while the software renderer scales it.
+/// Covers draw their tiles and fences in blocks of this many cells a side, as the map's ground does.
 constexpr int kCoverBlock = 2;
 
 std::vector<eng::Vec2> CellDiamond(const MapGrid& grid, float scale) {

@@ -26,7 +26,7 @@ class MapSceneryTest : public test::FarmFixture {
             if (sr->sortingLayer != "Ground")
                 continue;
             const eng::Vec2 at = sr->Object().Position().xy();
-            const bool map = sr->Object().Name() == "Cell";
+            const bool map = sr->Object().Name() == "Cells";
             if (const auto* parts = eng::SpriteComposite::Find(sr->sprite))
                 for (const auto& p : *parts) out.push_back({at + p.at, p.sprite, map});
             else
