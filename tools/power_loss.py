@@ -339,6 +339,9 @@ def main():
     if losses:
         print("  %-48s %d" % ("power losses that took back committed frames", sum(1 for x in losses if x > 0)))
         print("  %-48s median %d, most %d" % ("committed frames taken back", losses[len(losses) // 2], losses[-1]))
+        some = [x for x in losses if x > 0]
+        if some:
+            print("  %-48s median %d" % ("  of the power losses that took back any", some[len(some) // 2]))
     c = report.counts.get
     print("power losses: %d, saves that did not open: %d, states none the game committed: %d, states that "
           "break an invariant: %d, faults: %d, %.0f s" %

@@ -4,7 +4,7 @@ into a played farm's save.db, starts the game, plays 2 s and quits.
 
 A fault is a crash (killed by a signal or exit code 128 or more), a hang (no exit within --timeout), a
 sanitizer report (with a sanitizer build) or a negative balance (coins, coins or experience in the air,
-food stock) in the final dump. A refusal of the save (exit 4: a value that does not fit its type, which
+the stock of a food of the catalog) in the final dump. A refusal of the save (exit 4: a value that does not fit its type, which
 the store refuses by design) is counted, not a fault. Each fault is written to the fault file with its run
 seed and the exact values, shrunk to a smallest set of values that still cause it, and can be replayed:
 
@@ -75,6 +75,7 @@ PENDING_KEYS = [("PendingBuildKind{n}", "int"), ("PendingBuildId{n}", "int"), ("
                 ("PendingBuildY{n}", "float"), ("PendingBuildCoin{n}", "int"), ("PendingBuildTime{n}", "int"),
                 ("PendingBuildLeft{n}", "float"), ("PendingBuildEpoch{n}", "epoch")]
 BALANCES = re.compile(r"^(Coin|FlightCoinPending|FlightExpPending|NumberFoodNow\d+)$")
+FOOD_STOCK = re.compile(r"^NumberFoodNow(\d+)$")
 SEEDS_IN_CATALOG = 12
 
 
@@ -252,8 +253,8 @@ def play_script(rng, objects):
     return "\n".join(lines) + "\n"
 
 
-def judge(code, out, err, timed_out):
-    """The fault category of a run, or None; and the outcome to count."""
+def judge(code, out, err, timed_out, foods):
+    """The fault category of a run, or None; and the outcome to count. `foods`: the catalog's foods."""
     if timed_out:
         return "hang", "hang"
     if fp.sanitizer_report(err):
@@ -273,6 +274,9 @@ def judge(code, out, err, timed_out):
         return "negative balance: coins %d" % dumps[0]["coins"], "negative"
     for key, value in dumps[1].get("store", {}).items():
         # A float under one of these keys is of the wrong type and reads as 0.
+        stock = FOOD_STOCK.match(key)
+        if stock and int(stock.group(1)) >= foods:
+            continue  # no food of the catalog: a key the game never reads, kept as it was written
         if BALANCES.match(key) and isinstance(value, int) and not isinstance(value, bool) and value < 0:
             return "negative balance: %s %s" % (key, value), "negative"
     return None, "played"
@@ -301,7 +305,7 @@ class Runner:
             code, out, err, _ = fp.run_script(self.args.exe, work, START_EPOCH + 3600, script,
                                               timeout or self.args.timeout,
                                               self.env, workdir=work)
-            fault, outcome = judge(code, out, err, code is None)
+            fault, outcome = judge(code, out, err, code is None, self.fuzzer.foods)
             return {"run_seed": run_seed, "writes": writes, "fault": fault, "outcome": outcome, "exit": code,
                     "seconds": round(time.monotonic() - start, 2), "stderr": err[-3000:] if fault else "",
                     "script": script}
