@@ -1,5 +1,7 @@
 #pragma once
 
+#include <charconv>
+#include <initializer_list>
 #include <string>
 
 namespace farm {
@@ -116,13 +118,24 @@ class SaveKeys {
     /// Format version of the whole save (int); missing in saves made before it existed, which are version 1.
     static std::string SaveFormatVersion() { return "SaveFormatVersion"; }
 
-    /// prefix followed by the decimal indices.
-    static std::string Join(const std::string& prefix, int a) { return prefix + std::to_string(a); }
-    static std::string Join(const std::string& prefix, int a, int b) {
-        return prefix + std::to_string(a) + std::to_string(b);
-    }
+    /// prefix followed by the decimal indices. Built in one buffer: restore builds several keys per object.
+    static std::string Join(const std::string& prefix, int a) { return Joined(prefix, {a}); }
+    static std::string Join(const std::string& prefix, int a, int b) { return Joined(prefix, {a, b}); }
     static std::string Join(const std::string& prefix, int a, int b, int c) {
-        return prefix + std::to_string(a) + std::to_string(b) + std::to_string(c);
+        return Joined(prefix, {a, b, c});
+    }
+
+  private:
+    static std::string Joined(const std::string& prefix, std::initializer_list<int> indices) {
+        std::string out;
+        out.reserve(prefix.size() + 11 * indices.size());
+        out += prefix;
+        char digits[12];
+        for (int i : indices) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+            out.append(digits, end);
+        }
+        return out;
     }
 };
 

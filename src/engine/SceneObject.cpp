@@ -17,8 +17,10 @@ SceneObject::~SceneObject() {
 Vec3 SceneObject::Position() const {
     if (!parent_)
         return localPosition_;
-    const Vec2 p = parent_->TransformPoint(localPosition_.xy());
-    return {p.x, p.y, parent_->Position().z + localPosition_.z};
+    // The parent's position once: asking it twice a level doubles the work at every level up.
+    const Vec3 pp = parent_->Position();
+    const Vec2 ps = parent_->WorldScale();
+    return {pp.x + localPosition_.x * ps.x, pp.y + localPosition_.y * ps.y, pp.z + localPosition_.z};
 }
 
 void SceneObject::SetPosition(Vec3 world) {

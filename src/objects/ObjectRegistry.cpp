@@ -59,13 +59,26 @@ void ObjectRegistry::InitData() {
         }
         return;
     }
-    // Only this family's status keys: the sorted list that the serials are read from.
-    const std::vector<std::string> keys = store.KeysStartingWith(SaveKeys::StatusOfFamily(family_));
     std::vector<std::vector<int>> saved(Index(kinds_));
+    std::vector<int> issuedSaved(Index(kinds_));
+    std::int64_t probes = 0;
+    bool countsSane = true;
     for (int k = 0; k < kinds_; ++k) {
-        saved[Index(k)] = SavedSerials(keys, k);
+        issuedSaved[Index(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
+        countsSane = countsSane && issuedSaved[Index(k)] >= 0 && issuedSaved[Index(k)] <= kSaneCount;
+        probes += issuedSaved[Index(k)];
+    }
+    // Sane counts: only serials below them are restored, so each is looked up by its key, which costs
+    // a lookup per issued serial rather than a pass over every key of the save per family. A damaged
+    // count (or more serials than the save has keys) reads this family's status keys instead.
+    const bool probe = countsSane && probes <= static_cast<std::int64_t>(store.KeyCount());
+    std::vector<std::string> keys;
+    if (!probe)
+        keys = store.KeysStartingWith(SaveKeys::StatusOfFamily(family_));
+    for (int k = 0; k < kinds_; ++k) {
+        saved[Index(k)] = probe ? ProbedSerials(k, issuedSaved[Index(k)]) : SavedSerials(keys, k);
         const std::string issuedKey = SaveKeys::NumberNow(family_, k);
-        int issued = store.GetInt(issuedKey);
+        int issued = issuedSaved[Index(k)];
         if (issued < 0 || issued > kSaneCount) {
             // A damaged count: the objects that exist say how many serials were issued. Saves do hold
             // ten-digit serials, whose count then stays as high as they need. A key text that another
@@ -138,6 +151,16 @@ std::vector<int> ObjectRegistry::SavedSerials(const std::vector<std::string>& so
             serials.push_back(serial);
     }
     std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
+// The serials below `issued` of kind k that have a status key, in ascending order.
+std::vector<int> ObjectRegistry::ProbedSerials(int k, int issued) const {
+    const auto& store = Store(*this);
+    std::vector<int> serials;
+    for (int s = 0; s < issued; ++s)
+        if (store.HasKey(SaveKeys::Status(family_, k, s)))
+            serials.push_back(s);
     return serials;
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 namespace plat {
 
@@ -190,13 +191,23 @@ bool LoadExisting(const std::string& path, Values& out) {
                                  "not a save file: table 'kv' does not have the columns key, type, value");
     }
 
+    {
+        // The map is sized once: growing it row by row rehashes every key several times.
+        StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM kv");
+        if (sqlite3_step(count.get()) == SQLITE_ROW)
+            out.reserve(static_cast<std::size_t>(std::max(0, sqlite3_column_int(count.get(), 0))));
+    }
     StatementPtr rows = PrepareOrThrow(raw, path, "SELECT key, type, value FROM kv");
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
             throw SaveStoreError(path, "a row has a key that is not text");
         std::string key = ColumnText(row, 0);
-        std::string type = ColumnText(row, 1);
+        // The type is compared where SQLite keeps it; only an unknown one is copied, for the message.
+        const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        const std::string_view type =
+            typeText ? std::string_view(typeText, static_cast<std::size_t>(sqlite3_column_bytes(row, 1)))
+                     : std::string_view();
         int storage = sqlite3_column_type(row, 2);
         auto bad = [&](const std::string& what) { return SaveStoreError(path, "key '" + key + "' " + what); };
         if (type == "int") {
@@ -205,22 +216,22 @@ bool LoadExisting(const std::string& path, Values& out) {
             sqlite3_int64 value = sqlite3_column_int64(row, 2);
             if (value < INT_MIN || value > INT_MAX)
                 throw bad("holds an int out of range");
-            out.insert_or_assign(key, static_cast<int>(value));
+            out.insert_or_assign(std::move(key), static_cast<int>(value));
         } else if (type == "float") {
             // SQLite keeps a NaN as NULL.
             if (storage == SQLITE_NULL) {
-                out.insert_or_assign(key, std::nanf(""));
+                out.insert_or_assign(std::move(key), std::nanf(""));
             } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-                out.insert_or_assign(key, static_cast<float>(sqlite3_column_double(row, 2)));
+                out.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
             } else {
                 throw bad("of type float holds no number");
             }
         } else if (type == "string") {
             if (storage != SQLITE_TEXT)
                 throw bad("of type string holds no text");
-            out.insert_or_assign(key, ColumnText(row, 2));
+            out.insert_or_assign(std::move(key), ColumnText(row, 2));
         } else {
-            throw bad("has the unknown type '" + type + "'");
+            throw bad("has the unknown type '" + std::string(type) + "'");
         }
     }
     if (rc != SQLITE_DONE)
