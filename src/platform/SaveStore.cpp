@@ -14,9 +14,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <thread>
 
 namespace plat {
 
@@ -135,6 +137,74 @@ std::string ReadableName(const std::string& path) {
     return (rc & 0xff) == SQLITE_PROTOCOL ? FileUri(path) : name;
 }
 
+// Throws when SQLite's integrity check on `db` fails or finds damage.
+void QuickCheck(sqlite3* db, const std::string& path) {
+    StatementPtr check = PrepareOrThrow(db, path, "PRAGMA quick_check(5)");
+    std::string problems;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+        std::string line = ColumnText(check.get(), 0);
+        if (line == "ok")
+            continue;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        problems += problems.empty() ? line : "; " + line;
+    }
+    if (rc != SQLITE_DONE)
+        RefuseLast(db, path);
+    if (!problems.empty())
+        throw SaveStoreError(path, "damaged database: " + problems);
+}
+
+// The integrity check of a save that nothing else has open, run on a connection of its own beside the
+// read (it reads every page too, so alone it would add as much time again). `Verdict` waits for it and
+// throws what the check found, so its verdict still comes before anything the read found.
+class BackgroundCheck {
+  public:
+    BackgroundCheck(std::string name, const std::string& path)
+        : name_(std::move(name)), path_(path), worker_([this] { Run(); }) {}
+    ~BackgroundCheck() {
+        if (worker_.joinable())
+            worker_.join();
+    }
+    BackgroundCheck(const BackgroundCheck&) = delete;
+    BackgroundCheck& operator=(const BackgroundCheck&) = delete;
+
+    /// Waits for the check; throws its failure. Runs it on `db` when no second connection opened.
+    void Verdict(sqlite3* db) {
+        worker_.join();
+        if (!opened_)
+            QuickCheck(db, path_);
+        else if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+  private:
+    void Run() {
+        sqlite3* raw = nullptr;
+        DbPtr db;
+        if (sqlite3_open_v2(name_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(raw);
+            return;
+        }
+        db.reset(raw);
+        opened_ = true;
+        try {
+            QuickCheck(raw, path_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::string name_;
+    const std::string& path_;
+    bool opened_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;  // last: it starts once the fields above exist
+};
+
+bool ReadRows(sqlite3* raw, const std::string& path, Values& out);
+
 // The engine only reads here, so an unusable file is reported before anything could touch it.
 // Returns false when the file holds no tables at all (new, or created by a run that died at once).
 bool LoadExisting(const std::string& path, Values& out) {
@@ -145,30 +215,35 @@ bool LoadExisting(const std::string& path, Values& out) {
         throw SaveStoreUnavailableError(path, std::strerror(errno));
     ::close(fd);
 
+    const std::string name = ReadableName(path);
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(ReadableName(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
         RefuseLast(raw, path);
     sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
 
-    {
-        StatementPtr check = PrepareOrThrow(raw, path, "PRAGMA quick_check(5)");
-        std::string problems;
-        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-            std::string line = ColumnText(check.get(), 0);
-            if (line == "ok")
-                continue;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            problems += problems.empty() ? line : "; " + line;
-        }
-        if (rc != SQLITE_DONE)
-            RefuseLast(raw, path);
-        if (!problems.empty())
-            throw SaveStoreError(path, "damaged database: " + problems);
+    // A file with side files is checked first, alone on the one connection, as SQLite may recover it.
+    if (name.find("immutable=1") == std::string::npos) {
+        QuickCheck(raw, path);
+        return ReadRows(raw, path, out);
     }
+    BackgroundCheck check(name, path);
+    bool loaded = false;
+    try {
+        loaded = ReadRows(raw, path, out);
+    } catch (...) {
+        check.Verdict(raw);
+        throw;
+    }
+    check.Verdict(raw);
+    return loaded;
+}
 
+// Reads every row of a save whose check passed (or is running beside it) into `out`; false when the file
+// holds no tables.
+bool ReadRows(sqlite3* raw, const std::string& path, Values& out) {
+    int rc = SQLITE_OK;
     {
         StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM sqlite_master");
         if (sqlite3_step(count.get()) != SQLITE_ROW)
