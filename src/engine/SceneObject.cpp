@@ -17,10 +17,25 @@ SceneObject::~SceneObject() {
 Vec3 SceneObject::Position() const {
     if (!parent_)
         return localPosition_;
-    // The parent's position once: asking it twice a level doubles the work at every level up.
-    const Vec3 pp = parent_->Position();
-    const Vec2 ps = parent_->WorldScale();
-    return {pp.x + localPosition_.x * ps.x, pp.y + localPosition_.y * ps.y, pp.z + localPosition_.z};
+    Vec3 position;
+    Vec2 scale;
+    WorldPose(position, scale);
+    return position;
+}
+
+// A level's position needs its parent's position and scale: both come from one walk, so a deep object
+// costs one step per level.
+void SceneObject::WorldPose(Vec3& position, Vec2& scale) const {
+    if (!parent_) {
+        position = localPosition_;
+        scale = localScale_;
+        return;
+    }
+    Vec3 pp;
+    Vec2 ps;
+    parent_->WorldPose(pp, ps);
+    position = {pp.x + localPosition_.x * ps.x, pp.y + localPosition_.y * ps.y, pp.z + localPosition_.z};
+    scale = {ps.x * localScale_.x, ps.y * localScale_.y};
 }
 
 void SceneObject::SetPosition(Vec3 world) {

@@ -105,6 +105,8 @@ class SceneObject {
     Engine& GetEngine() const { return engine_; }
 
   private:
+    /// World position and scale together, in one walk up the parents.
+    void WorldPose(Vec3& position, Vec2& scale) const;
     friend class Engine;
     void Attach(std::unique_ptr<Component> c);
     void RemoveChild(SceneObject* child);

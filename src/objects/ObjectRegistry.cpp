@@ -1,9 +1,11 @@
 #include "objects/ObjectRegistry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <string_view>
 
 #include "core/ManagerGame.h"
 #include "core/SaveKeys.h"
@@ -20,7 +22,7 @@ constexpr int kSaneCount = 100000;
 
 /// The serial whose decimal text is `rest`, when it is one (no sign, no leading zero, an int: saves hold
 /// ten-digit serials).
-bool ParseSerial(const std::string& rest, int& out) {
+bool ParseSerial(std::string_view rest, int& out) {
     if (rest.empty() || rest.size() > 10 || (rest.size() > 1 && rest[0] == '0'))
         return false;
     std::int64_t value = 0;
@@ -33,6 +35,27 @@ bool ParseSerial(const std::string& rest, int& out) {
         return false;
     out = static_cast<int>(value);
     return true;
+}
+
+/// Whether `reads(otherKind, number)` holds for some kind below `kinds` other than k whose decimal text
+/// begins the text of k followed by n, the rest read as that kind's number. Built without allocating:
+/// restore asks this of every saved object.
+template <class Reads>
+bool AnyOtherReading(int kinds, int k, int n, Reads&& reads) {
+    char text[24];
+    char* end = std::to_chars(text, text + 12, k).ptr;
+    end = std::to_chars(end, text + sizeof text, n).ptr;
+    const std::string_view joined(text, static_cast<std::size_t>(end - text));
+    for (int otherKind = 0; otherKind < kinds; ++otherKind) {
+        char head[12];
+        const auto headSize =
+            static_cast<std::size_t>(std::to_chars(head, head + sizeof head, otherKind).ptr - head);
+        int number = 0;
+        if (otherKind != k && joined.compare(0, headSize, std::string_view(head, headSize)) == 0 &&
+            ParseSerial(joined.substr(headSize), number) && reads(otherKind, number))
+            return true;
+    }
+    return false;
 }
 
 /// A kind, serial or list position as a container index.
@@ -196,27 +219,13 @@ eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
 }
 
 bool ObjectRegistry::SerialCollides(int k, int s) const {
-    const std::string text = std::to_string(k) + std::to_string(s);
-    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
-        const std::string head = std::to_string(otherKind);
-        if (otherKind == k || text.rfind(head, 0) != 0)
-            continue;
-        int otherSerial = 0;
-        if (ParseSerial(text.substr(head.size()), otherSerial) && otherSerial < issued_[Index(otherKind)])
-            return true;
-    }
-    return false;
+    return AnyOtherReading(kinds_, k, s, [this](int otherKind, int otherSerial) {
+        return otherSerial < issued_[Index(otherKind)];
+    });
 }
 
 bool ObjectRegistry::TextShared(int k, int s) const {
-    const std::string text = std::to_string(k) + std::to_string(s);
-    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
-        const std::string head = std::to_string(otherKind);
-        int otherSerial = 0;
-        if (otherKind != k && text.rfind(head, 0) == 0 && ParseSerial(text.substr(head.size()), otherSerial))
-            return true;
-    }
-    return false;
+    return AnyOtherReading(kinds_, k, s, [](int, int) { return true; });
 }
 
 // A shared key text belongs to the kind its owner key names. Saves from before the owner keys have none:
@@ -235,17 +244,9 @@ bool ObjectRegistry::OwnsKeyText(int k, int s) {
 }
 
 bool ObjectRegistry::PositionCollides(int k, int j) const {
-    const std::string text = std::to_string(k) + std::to_string(j);
-    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
-        const std::string head = std::to_string(otherKind);
-        if (otherKind == k || text.rfind(head, 0) != 0)
-            continue;
-        int otherPosition = 0;
-        if (ParseSerial(text.substr(head.size()), otherPosition) &&
-            otherPosition < freedCount_[Index(otherKind)])
-            return true;
-    }
-    return false;
+    return AnyOtherReading(kinds_, k, j, [this](int otherKind, int otherPosition) {
+        return otherPosition < freedCount_[Index(otherKind)];
+    });
 }
 
 int ObjectRegistry::TakeSerial(int k) {
