@@ -142,17 +142,22 @@ void ObjectRegistry::InitData() {
         for (int j = 0; j < freedCount; ++j)
             freed_[Index(k)][Index(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
     }
-    // One object per key text: a pair that an older game let collide is re-created once.
+    // One object per key text: a pair that an older game let collide is re-created once. Only a text
+    // that another kind also reads can collide, so only those are remembered.
     std::set<std::string> seen;
     for (int k = 0; k < kinds_; ++k) {
         for (int s : saved[Index(k)]) {
             if (s >= issued_[Index(k)])
                 break;
-            const std::string status = SaveKeys::Status(family_, k, s);
             if (!KindKnown(k, "saved object"))
                 break;
             if (!OwnsKeyText(k, s))
                 continue;
+            if (!TextShared(k, s)) {
+                Spawn(k, s, PositionKeys::Load(store, family_, k, s));
+                continue;
+            }
+            const std::string status = SaveKeys::Status(family_, k, s);
             if (!seen.insert(status).second) {
                 Log(*this, status + " is shared with another kind's object; restored once");
                 continue;
