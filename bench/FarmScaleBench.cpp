@@ -124,13 +124,23 @@ void BM_PerSecondUpdate(benchmark::State& state) {
 
 void BM_Draw(benchmark::State& state) {
     ScaleFarm farm(static_cast<int>(state.range(0)), "draw");
-    farm.backend->Draw();
+    // A few frames first, so that the rasters of every drawn size exist (a new size waits a frame).
+    for (int i = 0; i < 3; ++i) farm.backend->Draw();
     for (auto _ : state) {
         farm.Step();
         const auto start = Clock::now();
         farm.backend->Draw();
         state.SetIterationTime(Seconds(Clock::now() - start));
     }
+    // Quads the frame still scaled or mirrored while copying (none at a settled zoom).
+    std::vector<eng::FrameRenderer::DrawnQuad> quads;
+    farm.backend->Renderer().recording = &quads;
+    farm.backend->Draw();
+    farm.backend->Renderer().recording = nullptr;
+    state.counters["stretched"] =
+        static_cast<double>(std::count_if(quads.begin(), quads.end(), [](const auto& q) {
+            return q.mirrored || q.textureW != static_cast<int>(q.w) || q.textureH != static_cast<int>(q.h);
+        }));
 }
 
 // The quads of the farm's frame, each copied once into a texture of the size it is drawn at, then drawn

@@ -166,12 +166,14 @@ int GameApp::Start() {
     if (options_.headless) {
         headless_ =
             std::make_unique<eng::HeadlessBackend>(*engine_, assetsDir_, options_.width, options_.height);
+        headless_->SetSpriteCacheFolder(folder_ + "/sprite-cache");
     } else {
         window_ = std::make_unique<eng::WindowBackend>(*engine_, assetsDir_, options_.width, options_.height);
         if (!window_->Ok()) {
             std::cerr << "Farmhold cannot open a window (no display?). Try --headless.\n";
             return kNoDisplay;
         }
+        window_->SetSpriteCacheFolder(folder_ + "/sprite-cache");
         window_->onBackground = [this] { OnBackground(); };
         window_->onForeground = [this] { OnForeground(); };
         window_->onQuit = [this] { store_->Flush(); };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -13,7 +14,6 @@
 #include "engine/SkeletonAnimator.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
-#include "engine/UiSystem.h"
 #include "engine/WorldText.h"
 
 namespace eng {
@@ -57,70 +57,132 @@ bool FrameRenderer::OnScreen(const RectF& r) const {
 void FrameRenderer::Draw() {
     sprites_.SetOutputHeight(engine_.ScreenHeight());
     const Camera* camera = engine_.MainCamera();
+    // Sprites get rasters of their exact drawn size once the zoom stops changing; while it moves the
+    // nearest raster made is stretched.
+    const float ppu = camera ? camera->PixelsPerUnit() : 0.f;
+    sprites_.BeginFrame(lastPixelsPerUnit_ <= 0.f || std::fabs(ppu - lastPixelsPerUnit_) <= ppu * 1e-4f);
+    lastPixelsPerUnit_ = ppu;
+    hasView_ = camera != nullptr;
+    if (camera)
+        view_ = {ppu,
+                 camera->Object().Position().xy(),
+                 {static_cast<float>(engine_.ScreenWidth()) * 0.5f,
+                  static_cast<float>(engine_.ScreenHeight()) * 0.5f}};
     const SDL_Color bg = ToSdl(camera ? camera->background : Color{0.f, 0.f, 0.f, 1.f});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
+    worldItems_.clear();
+    spriteDraws_.clear();
+    screenCanvases_.clear();
+    for (const SceneObject* root : engine_.Roots()) Collect(*root);
     if (camera)
         DrawWorld(*camera);
-    for (const Canvas* canvas : UiSystem::CanvasesInDrawOrder(engine_, false)) DrawCanvas(*canvas);
+    // By sortingOrder, ties in scene order.
+    std::stable_sort(screenCanvases_.begin(), screenCanvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* canvas : screenCanvases_) DrawCanvas(*canvas);
+}
+
+FrameRenderer::DrawKind FrameRenderer::KindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    // A small direct-mapped memo in front of the map: a scene has a few dozen component types.
+    KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
+    if (slot.type == type)
+        return slot.kind;
+    if (auto it = kinds_.find(type); it != kinds_.end()) {
+        slot = {type, it->second};
+        return it->second;
+    }
+    DrawKind kind = DrawKind::None;
+    if (dynamic_cast<const SpriteRenderer*>(&c))
+        kind = DrawKind::Sprite;
+    else if (dynamic_cast<const WorldText*>(&c))
+        kind = DrawKind::WorldText;
+    else if (dynamic_cast<const ParticleBurst*>(&c))
+        kind = DrawKind::Particles;
+    else if (dynamic_cast<const Canvas*>(&c))
+        kind = DrawKind::Canvas;
+    else if (dynamic_cast<const SkeletonAnimator*>(&c))
+        kind = DrawKind::Skeleton;
+    else if (dynamic_cast<const UIImage*>(&c))
+        kind = DrawKind::Image;
+    else if (dynamic_cast<const UIText*>(&c))
+        kind = DrawKind::Text;
+    kinds_.emplace(type, kind);
+    slot = {type, kind};
+    return kind;
 }
 
 // --- world ---------------------------------------------------------------------------------------
 
-namespace {
-
-struct WorldItem {
-    SortKey key;
-    const Component* component;
-    int kind;  // 0 sprite, 1 world text, 2 particles, 3 world canvas, 4 skeleton
-};
-
-void CollectWorld(const SceneObject& object, std::vector<WorldItem>& out) {
+void FrameRenderer::Collect(const SceneObject& object) {
     if (!object.ActiveSelf() || object.IsDestroyed())
         return;
     for (const auto& c : object.Components()) {
         if (!c->enabled)
             continue;
-        if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-            if (sr->visible && !sr->sprite.empty())
-                out.push_back({sr->Key(), sr, 0});
-        } else if (const auto* wt = dynamic_cast<const WorldText*>(c.get())) {
-            if (!wt->text.empty())
-                out.push_back({wt->Key(), wt, 1});
-        } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
-            if (pb->IsPlaying())
-                out.push_back({pb->Key(), pb, 2});
-        } else if (const auto* cv = dynamic_cast<const Canvas*>(c.get())) {
-            if (cv->renderMode == Canvas::RenderMode::World)
-                out.push_back({cv->Key(), cv, 3});
-        } else if (const auto* sk = dynamic_cast<const SkeletonAnimator*>(c.get())) {
-            if (sk->visible && !sk->DrawList().empty())
-                out.push_back({sk->Key(), sk, 4});
+        switch (const DrawKind kind = KindOf(*c)) {
+            case DrawKind::Sprite: {
+                // Culled here, so that only what shows is sorted.
+                const auto* sr = static_cast<const SpriteRenderer*>(c.get());
+                SpriteDraw placed;
+                if (hasView_ && sr->visible && !sr->sprite.empty() && PlaceSprite(*sr, placed)) {
+                    worldItems_.push_back({sr->Key(), sr, kind, static_cast<int>(spriteDraws_.size())});
+                    spriteDraws_.push_back(placed);
+                }
+                break;
+            }
+            case DrawKind::WorldText: {
+                const auto* wt = static_cast<const WorldText*>(c.get());
+                if (!wt->text.empty())
+                    worldItems_.push_back({wt->Key(), wt, kind});
+                break;
+            }
+            case DrawKind::Particles: {
+                const auto* pb = static_cast<const ParticleBurst*>(c.get());
+                if (pb->IsPlaying())
+                    worldItems_.push_back({pb->Key(), pb, kind});
+                break;
+            }
+            case DrawKind::Canvas: {
+                const auto* cv = static_cast<const Canvas*>(c.get());
+                if (cv->renderMode == Canvas::RenderMode::World)
+                    worldItems_.push_back({cv->Key(), cv, kind});
+                else
+                    screenCanvases_.push_back(cv);
+                break;
+            }
+            case DrawKind::Skeleton: {
+                const auto* sk = static_cast<const SkeletonAnimator*>(c.get());
+                if (sk->visible && !sk->DrawList().empty())
+                    worldItems_.push_back({sk->Key(), sk, kind});
+                break;
+            }
+            default:
+                break;
         }
     }
-    for (const SceneObject* child : object.Children()) CollectWorld(*child, out);
+    for (const SceneObject* child : object.Children()) Collect(*child);
 }
 
-}  // namespace
-
 void FrameRenderer::DrawWorld(const Camera& camera) {
-    std::vector<WorldItem> items;
-    for (const SceneObject* root : engine_.Roots()) CollectWorld(*root, items);
+    std::vector<WorldItem>& items = worldItems_;
     std::stable_sort(items.begin(), items.end(),
                      [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
     for (const auto& item : items) {
         switch (item.kind) {
-            case 0:
-                DrawSprite(*static_cast<const SpriteRenderer*>(item.component), camera);
+            case DrawKind::Sprite:
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component),
+                           spriteDraws_[static_cast<std::size_t>(item.spriteDraw)]);
                 break;
-            case 1:
+            case DrawKind::WorldText:
                 DrawWorldText(*static_cast<const WorldText*>(item.component), camera);
                 break;
-            case 2:
+            case DrawKind::Particles:
                 DrawParticles(*static_cast<const ParticleBurst*>(item.component), camera);
                 break;
-            case 3:
+            case DrawKind::Canvas:
                 DrawCanvas(*static_cast<const Canvas*>(item.component));
                 break;
             default:
@@ -130,29 +192,70 @@ void FrameRenderer::DrawWorld(const Camera& camera) {
     }
 }
 
-void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const Camera& camera) {
+namespace {
+
+// World position and scale of an object in one walk up its parents (Position() and WorldScale() each walk
+// them again at every level), computed in the same order so the results are the same to the bit.
+void Placement(const SceneObject& o, Vec2& position, Vec2& scale) {
+    constexpr int kDeepest = 32;
+    const SceneObject* chain[kDeepest];
+    int n = 0;
+    for (const SceneObject* a = &o; a && n < kDeepest; a = a->Parent()) chain[n++] = a;
+    if (chain[n - 1]->Parent()) {  // deeper than any scene builds; the plain way
+        position = o.Position().xy();
+        scale = o.WorldScale();
+        return;
+    }
+    position = chain[n - 1]->LocalPosition().xy();
+    scale = chain[n - 1]->LocalScale();
+    for (int i = n - 2; i >= 0; --i) {
+        const Vec2 local = chain[i]->LocalPosition().xy();
+        const Vec2 localScale = chain[i]->LocalScale();
+        position = {position.x + local.x * scale.x, position.y + local.y * scale.y};
+        scale = {scale.x * localScale.x, scale.y * localScale.y};
+    }
+}
+
+}  // namespace
+
+bool FrameRenderer::PlaceSprite(const SpriteRenderer& sr, SpriteDraw& out) {
     const SceneObject& o = sr.Object();
-    const Vec2 natural = sprites_.NaturalSize(sr.sprite);
-    const Vec2 pivot = sprites_.Pivot(sr.sprite);
-    const Vec2 ws = o.WorldScale();
+    SpriteCache::Sprite& art = sprites_.Find(sr.sprite);
+    Vec2 position;
+    Vec2 ws;
+    Placement(o, position, ws);
     const bool useOverride = sr.sizeOverride.x > 0.f && sr.sizeOverride.y > 0.f;
-    const Vec2 worldSize = useOverride ? sr.sizeOverride : natural / kPixelsPerUnitArt;
-    const float ppu = camera.PixelsPerUnit();
+    const Vec2 worldSize = useOverride ? sr.sizeOverride : art.size / kPixelsPerUnitArt;
+    const float ppu = view_.ppu;
     const float w = worldSize.x * std::fabs(ws.x) * ppu;
     const float h = worldSize.y * std::fabs(ws.y) * ppu;
     if (w <= 0.f || h <= 0.f)
-        return;
+        return false;
     const bool flipX = ws.x < 0.f;
     const bool flipY = ws.y < 0.f;
-    const Vec2 at = camera.WorldToScreen(o.Position().xy());
+    const Vec2 at = view_.ToScreen(position);
     // A mirrored sprite mirrors its pivot too, so it turns around its feet.
-    const float px = flipX ? 1.f - pivot.x : pivot.x;
-    const float py = flipY ? 1.f - pivot.y : pivot.y;
-    const RectF dst{at.x - px * w, at.y - py * h, w, h};
+    const float px = flipX ? 1.f - art.pivot.x : art.pivot.x;
+    const float py = flipY ? 1.f - art.pivot.y : art.pivot.y;
+    // Whole pixels, so the raster of that size copies unscaled; the pivot stays on its exact point, to
+    // the nearest pixel.
+    const int iw = std::max(1, static_cast<int>(std::lround(w)));
+    const int ih = std::max(1, static_cast<int>(std::lround(h)));
+    const RectF dst{std::round(at.x - px * static_cast<float>(iw)),
+                    std::round(at.y - py * static_cast<float>(ih)), static_cast<float>(iw),
+                    static_cast<float>(ih)};
     if (!OnScreen(dst))
-        return;
-    SDL_Texture* tex = sprites_.Texture(sr.sprite);
-    DrawQuad(tex, tex == nullptr, dst, flipX, flipY, sr.color, sr.fillMethod, sr.fillAmount);
+        return false;
+    out = {&art, dst, flipX, flipY};
+    return true;
+}
+
+void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const SpriteDraw& placed) {
+    const RectF& dst = placed.dst;
+    const SpriteCache::Raster raster = sprites_.Sized(*placed.art, static_cast<int>(dst.w),
+                                                      static_cast<int>(dst.h), placed.flipX, placed.flipY);
+    DrawQuad(raster, raster.texture == nullptr, dst, placed.flipX, placed.flipY, sr.color, sr.fillMethod,
+             sr.fillAmount);
 }
 
 void FrameRenderer::DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera) {
@@ -207,7 +310,10 @@ void FrameRenderer::DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corne
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
-        recording->push_back({texture, x0, y0, x1 - x0, y1 - y0});
+        int tw = 0;
+        int th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        recording->push_back({texture, x0, y0, x1 - x0, y1 - y0, tw, th, false});
     }
 }
 
@@ -236,7 +342,7 @@ void FrameRenderer::DrawParticles(const ParticleBurst& pb, const Camera& camera)
         }
         Color c = pb.color;
         c.a *= p.alpha;
-        DrawQuad(tex, tex == nullptr, dst, false, false, c, FillMethod::None, 1.f);
+        DrawQuad({tex, 0, 0}, tex == nullptr, dst, false, false, c, FillMethod::None, 1.f);
     }
 }
 
@@ -283,10 +389,11 @@ void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press pre
     for (const auto& c : object.Components()) {
         if (!c->enabled)
             continue;
-        if (const auto* img = dynamic_cast<const UIImage*>(c.get()))
-            DrawImage(*img, press);
-        else if (const auto* txt = dynamic_cast<const UIText*>(c.get()))
-            DrawUiText(*txt, press);
+        const DrawKind kind = KindOf(*c);
+        if (kind == DrawKind::Image)
+            DrawImage(*static_cast<const UIImage*>(c.get()), press);
+        else if (kind == DrawKind::Text)
+            DrawUiText(*static_cast<const UIText*>(c.get()), press);
     }
     const auto* rect = object.GetComponent<UIRect>();
     if (!rect || !rect->clip) {
@@ -311,12 +418,21 @@ void FrameRenderer::DrawUiTree(const SceneObject& object, bool isRoot, Press pre
 
 void FrameRenderer::DrawImage(const UIImage& image, const Press& press) {
     const bool plain = image.sprite.empty();
-    const Vec2 natural = plain ? Vec2{} : sprites_.NaturalSize(image.sprite);
-    const RectF dst = press.Apply(image.DrawRect(natural));
-    if (dst.w <= 0.f || dst.h <= 0.f || !OnScreen(dst))
+    SpriteCache::Sprite* art = plain ? nullptr : &sprites_.Find(image.sprite);
+    const RectF rect = press.Apply(image.DrawRect(art ? art->size : Vec2{}));
+    if (rect.w <= 0.f || rect.h <= 0.f || !OnScreen(rect))
         return;
-    SDL_Texture* tex = plain ? nullptr : sprites_.Texture(image.sprite);
-    DrawQuad(tex, !plain && !tex, dst, false, false, Shaded(image.color, press.shade), image.fillMethod,
+    if (!art) {
+        DrawQuad({}, false, rect, false, false, Shaded(image.color, press.shade), image.fillMethod,
+                 image.fillAmount);
+        return;
+    }
+    // Whole pixels, as sprites: the raster of the drawn size copies unscaled.
+    const int iw = std::max(1, static_cast<int>(std::lround(rect.w)));
+    const int ih = std::max(1, static_cast<int>(std::lround(rect.h)));
+    const RectF dst{std::round(rect.x), std::round(rect.y), static_cast<float>(iw), static_cast<float>(ih)};
+    const SpriteCache::Raster raster = sprites_.Sized(*art, iw, ih, false, false);
+    DrawQuad(raster, !raster.texture, dst, false, false, Shaded(image.color, press.shade), image.fillMethod,
              image.fillAmount);
 }
 
@@ -365,7 +481,7 @@ void FrameRenderer::DrawText(const TextBlock& b) {
         const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
         SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
         if (recording)
-            recording->push_back({t.texture, dst.x, dst.y, dst.w, dst.h});
+            recording->push_back({t.texture, dst.x, dst.y, dst.w, dst.h, t.w, t.h, false});
     };
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -402,53 +518,73 @@ void FrameRenderer::DrawText(const TextBlock& b) {
 
 // --- quads ---------------------------------------------------------------------------------------
 
-void FrameRenderer::DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY,
-                             Color color, FillMethod method, float fill) {
+void FrameRenderer::DrawQuad(const SpriteCache::Raster& raster, bool placeholder, RectF dst, bool flipX,
+                             bool flipY, Color color, FillMethod method, float fill) {
     fill = method == FillMethod::None ? 1.f : std::clamp(fill, 0.f, 1.f);
     if (fill <= 0.f || color.a <= 0.f)
         return;
-    if (placeholder) {
-        texture = nullptr;
+    SDL_Texture* texture = placeholder ? nullptr : raster.texture;
+    if (placeholder)
         color = {1.f, 0.f, 1.f, color.a};
-    }
+    // What the copy still has to mirror: the raster may hold the art mirrored already.
+    const bool mirrorX = texture && raster.flipX != flipX;
+    const bool mirrorY = texture && raster.flipY != flipY;
     if (method == FillMethod::Radial360 && fill < 1.f) {
-        DrawRadial(texture, dst, flipX, flipY, color, fill);
+        DrawRadial(texture, dst, mirrorX, mirrorY, color, fill);
         return;
     }
-    // Visible part in texture fractions (u0..u1, v0..v1) and on screen.
-    float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
-    if (method == FillMethod::Horizontal && fill < 1.f) {
-        u1 = fill;
-        if (flipX)
-            dst.x += dst.w * (1.f - fill);
-        dst.w *= fill;
-    } else if (method == FillMethod::Vertical && fill < 1.f) {
-        v0 = 1.f - fill;
-        if (!flipY)
-            dst.y += dst.h * (1.f - fill);
-        dst.h *= fill;
-    }
     const SDL_Color c = ToSdl(color);
-    const SDL_FRect d = ToSdl(dst);
     if (!texture) {
+        if (method == FillMethod::Horizontal && fill < 1.f) {
+            if (flipX)
+                dst.x += dst.w * (1.f - fill);
+            dst.w *= fill;
+        } else if (method == FillMethod::Vertical && fill < 1.f) {
+            if (!flipY)
+                dst.y += dst.h * (1.f - fill);
+            dst.h *= fill;
+        }
+        const SDL_FRect d = ToSdl(dst);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &d);
         return;
     }
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
-                       static_cast<int>(std::lround(v0 * static_cast<float>(th))),
-                       std::max(1, static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw)))),
-                       std::max(1, static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th))))};
+    int tw = raster.w;
+    int th = raster.h;
+    if (tw <= 0 || th <= 0)
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // The visible part in texture pixels, and on screen the same share of the box, so a raster of the
+    // drawn size still copies unscaled. Horizontal shows the art's left part, Vertical its bottom part.
+    SDL_Rect src{0, 0, tw, th};
+    if (method == FillMethod::Horizontal && fill < 1.f) {
+        src.w = std::max(1, static_cast<int>(std::lround(fill * static_cast<float>(tw))));
+        if (raster.flipX)
+            src.x = tw - src.w;
+        const float shown = dst.w * static_cast<float>(src.w) / static_cast<float>(tw);
+        if (flipX)
+            dst.x += dst.w - shown;
+        dst.w = shown;
+    } else if (method == FillMethod::Vertical && fill < 1.f) {
+        src.h = std::max(1, static_cast<int>(std::lround(fill * static_cast<float>(th))));
+        if (!raster.flipY)
+            src.y = th - src.h;
+        const float shown = dst.h * static_cast<float>(src.h) / static_cast<float>(th);
+        if (!flipY)
+            dst.y += dst.h - shown;
+        dst.h = shown;
+    }
+    const SDL_FRect d = ToSdl(dst);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (mirrorX || mirrorY) {
+        const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, texture, &src, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else {
+        SDL_RenderCopyF(renderer_, texture, &src, &d);
+    }
     if (recording)
-        recording->push_back({texture, d.x, d.y, d.w, d.h});
+        recording->push_back({texture, d.x, d.y, d.w, d.h, src.w, src.h, mirrorX || mirrorY});
 }
 
 void FrameRenderer::DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FontCache.h"
@@ -36,10 +38,13 @@ class FrameRenderer {
     void Draw();
     SpriteCache& Sprites() { return sprites_; }
 
-    /// One textured quad as drawn: its texture and the screen box it covered.
+    /// One textured quad as drawn: its texture, the screen box it covered, the texture's own pixel size
+    /// (equal to the box's for an unscaled copy) and whether the copy mirrored it.
     struct DrawnQuad {
         SDL_Texture* texture = nullptr;
         float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+        int textureW = 0, textureH = 0;
+        bool mirrored = false;
     };
     /// When set, every textured quad of the following frames is appended here (the benchmarks draw the
     /// same quads with plain SDL as their baseline).
@@ -71,8 +76,27 @@ class FrameRenderer {
         Color shadowColor;
     };
 
+    // The main camera's mapping to pixels, taken once a frame (as Camera::WorldToScreen maps).
+    struct View {
+        float ppu = 1.f;
+        Vec2 center;
+        Vec2 halfScreen;
+        Vec2 ToScreen(Vec2 world) const {
+            return {halfScreen.x + (world.x - center.x) * ppu, halfScreen.y - (world.y - center.y) * ppu};
+        }
+    };
+
     void DrawWorld(const Camera& camera);
-    void DrawSprite(const SpriteRenderer& sr, const Camera& camera);
+    // A sprite placed on screen: its art, its whole-pixel box and its mirroring.
+    struct SpriteDraw {
+        SpriteCache::Sprite* art = nullptr;
+        RectF dst;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    /// False when the sprite is empty or off screen.
+    bool PlaceSprite(const SpriteRenderer& sr, SpriteDraw& out);
+    void DrawSprite(const SpriteRenderer& sr, const SpriteDraw& placed);
     void DrawWorldText(const WorldText& wt, const Camera& camera);
     void DrawParticles(const ParticleBurst& pb, const Camera& camera);
     void DrawSkeleton(const SkeletonAnimator& sk, const Camera& camera);
@@ -81,16 +105,45 @@ class FrameRenderer {
     void DrawImage(const UIImage& image, const Press& press);
     void DrawUiText(const UIText& text, const Press& press);
     void DrawText(const TextBlock& block);
-    void DrawQuad(SDL_Texture* texture, bool placeholder, RectF dst, bool flipX, bool flipY, Color color,
-                  FillMethod method, float fill);
+    /// One raster into dst; flips are the art's as asked (the raster may already hold them mirrored).
+    void DrawQuad(const SpriteCache::Raster& raster, bool placeholder, RectF dst, bool flipX, bool flipY,
+                  Color color, FillMethod method, float fill);
     /// Any quad on screen (corners top-left, top-right, bottom-right, bottom-left of the art), so a rotated,
     /// sheared or mirrored part maps its art exactly.
     void DrawTransformedQuad(SDL_Texture* texture, const Vec2 (&corners)[4], Color color);
     void DrawRadial(SDL_Texture* texture, RectF dst, bool flipX, bool flipY, Color color, float fill);
     bool OnScreen(const RectF& r) const;
 
+    // What a component draws as, found once per component type (a cast chain per component per frame
+    // showed in profiles).
+    enum class DrawKind : unsigned char { None, Sprite, WorldText, Particles, Canvas, Skeleton, Image, Text };
+    DrawKind KindOf(const Component& c);
+    // One thing the world draws, in its sorting position.
+    struct WorldItem {
+        SortKey key;
+        const Component* component;
+        DrawKind kind;
+        int spriteDraw = -1;  // index into spriteDraws_ for a sprite
+    };
+    // The world's items and the screen canvases, in one walk of the scene.
+    void Collect(const SceneObject& object);
+
     Engine& engine_;
     SDL_Renderer* renderer_;
+    // Kept between frames for their storage.
+    std::vector<WorldItem> worldItems_;
+    std::vector<SpriteDraw> spriteDraws_;
+    bool hasView_ = false;
+    std::vector<const Canvas*> screenCanvases_;
+    std::unordered_map<const std::type_info*, DrawKind> kinds_;
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        DrawKind kind = DrawKind::None;
+    };
+    static constexpr std::size_t kKindSlots = 64;
+    KindSlot kindSlots_[kKindSlots];
+    float lastPixelsPerUnit_ = 0.f;
+    View view_;
     SpriteCache sprites_;
     FontCache fonts_;
 };

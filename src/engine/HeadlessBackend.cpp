@@ -36,6 +36,7 @@ void HeadlessBackend::Create() {
     if (!renderer_)
         std::cerr << "headless: no software renderer: " << SDL_GetError() << "\n";
     frame_ = std::make_unique<FrameRenderer>(engine_, renderer_, assetsDir_);
+    frame_->Sprites().SetDiskCache(spriteCacheFolder_);
     engine_.SetScreenSize(width_, height_);
 }
 
@@ -54,6 +55,11 @@ void HeadlessBackend::Resize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
     Create();
+}
+
+void HeadlessBackend::SetSpriteCacheFolder(std::string folder) {
+    spriteCacheFolder_ = std::move(folder);
+    frame_->Sprites().SetDiskCache(spriteCacheFolder_);
 }
 
 void HeadlessBackend::Draw() {

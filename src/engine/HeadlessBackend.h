@@ -31,6 +31,8 @@ class HeadlessBackend {
     Color ReadPixel(int x, int y);
     /// Changes the output size (a new surface; caches start over).
     void Resize(int w, int h);
+    /// Keeps rasterised sprites in `folder` between runs; none (the default) keeps them in memory only.
+    void SetSpriteCacheFolder(std::string folder);
     int Width() const { return width_; }
     int Height() const { return height_; }
     FrameRenderer& Renderer() { return *frame_; }
@@ -43,6 +45,7 @@ class HeadlessBackend {
 
     Engine& engine_;
     std::string assetsDir_;
+    std::string spriteCacheFolder_;
     int width_;
     int height_;
     bool videoStarted_ = false;

@@ -94,6 +94,11 @@ int WindowBackend::FingerSlot(std::int64_t sdlFinger, bool create) {
     return id;
 }
 
+void WindowBackend::SetSpriteCacheFolder(const std::string& folder) {
+    if (frame_)
+        frame_->Sprites().SetDiskCache(folder);
+}
+
 void WindowBackend::ToggleFullscreen() {
     if (!window_)
         return;

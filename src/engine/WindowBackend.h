@@ -42,6 +42,8 @@ class WindowBackend {
     void Present();
     /// Switches between a window and desktop fullscreen.
     void ToggleFullscreen();
+    /// Keeps rasterised sprites in `folder` between starts.
+    void SetSpriteCacheFolder(const std::string& folder);
 
     std::function<void()> onBackground;
     std::function<void()> onForeground;
