@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -113,22 +114,41 @@ struct ArtBox {
     eng::Vec2 pivot{0.5f, 0.75f};
 };
 
+// A pivots file's text, read once per file: every decoration and tree asks it for its entry.
+const std::string& PivotsText(const std::string& file) {
+    static std::map<std::string, std::string> texts;
+    auto it = texts.find(file);
+    if (it == texts.end()) {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        it = texts.emplace(file, all.str()).first;
+    }
+    return it->second;
+}
+
 ArtBox ReadArt(const std::string& folder, const std::string& sprite,
                const std::string& pivotsFile = "pivots_decor.json") {
+    // Compiled once: building a regex costs far more than a search with it.
+    static const std::regex kSize(R"(width="([0-9.]+)\"\s+height="([0-9.]+)\")");
+    static const std::regex kPivot(R"(\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])");
     ArtBox box;
     std::ifstream svg(folder + "/" + sprite + ".svg");
     std::string head(400, '\0');
     svg.read(head.data(), static_cast<std::streamsize>(head.size()));
     std::smatch m;
-    if (std::regex_search(head, m, std::regex(R"(width="([0-9.]+)\"\s+height="([0-9.]+)\")")))
+    if (std::regex_search(head, m, kSize))
         box.size = {std::stof(m[1].str()) / 100.f, std::stof(m[2].str()) / 100.f};
-    std::ifstream pivots(folder + "/" + pivotsFile);
-    std::stringstream all;
-    all << pivots.rdbuf();
-    const std::string text = all.str();
-    if (std::regex_search(text, m,
-                          std::regex("\"" + sprite + R"(\"\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])")))
-        box.pivot = {std::stof(m[1].str()), std::stof(m[2].str())};
+    // The first "sprite" entry followed by its pair of numbers.
+    const std::string& text = PivotsText(folder + "/" + pivotsFile);
+    const std::string name = "\"" + sprite + "\"";
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const auto rest = text.begin() + static_cast<std::ptrdiff_t>(at + name.size());
+        if (std::regex_search(rest, text.end(), m, kPivot, std::regex_constants::match_continuous)) {
+            box.pivot = {std::stof(m[1].str()), std::stof(m[2].str())};
+            break;
+        }
+    }
     return box;
 }
 
