@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "core/CatalogRecords.h"
+#include "core/OrderPro.h"
 #include "engine/Collider.h"
 #include "engine/SkeletonAnimator.h"
 #include "engine/SpriteRenderer.h"
@@ -157,6 +160,15 @@ eng::Ref<T> RefOf(T* c) {
     return c->RefTo(c);
 }
 
+/// Draw-order groups of one renderer each, built in place: assigning braced groups copies every group's
+/// list once more, for every object a restore builds.
+std::vector<OrderPro> OneEach(std::initializer_list<std::pair<int, eng::SpriteRenderer*>> groups) {
+    std::vector<OrderPro> out;
+    out.reserve(groups.size());
+    for (const auto& [order, renderer] : groups) out.push_back({order, {RefOf(renderer)}});
+    return out;
+}
+
 void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::string& name, int idField) {
     engine.RegisterTemplate(name, [&engine, l, idField](eng::SceneObject& root) {
         root.tag = "Field";
@@ -175,7 +187,7 @@ void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::strin
         foot->AddComponent<FootField>()->fiel = RefOf(field);
         field->Shadow = shadow->MakeRef();
         field->sprCrop = RefOf(cropSprite);
-        field->orderPro = {{l.soilOrder, {RefOf(soil)}}, {l.cropOrder, {RefOf(cropSprite)}}};
+        field->orderPro = OneEach({{l.soilOrder, soil}, {l.cropOrder, cropSprite}});
         field->collider2Ds = {RefOf(press)};
     });
 }
@@ -198,7 +210,7 @@ void RegisterDecorate(eng::Engine& engine, const ObjectsLayout& l, const std::st
         foot->tag = "Foot";
         eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
         foot->AddComponent<DecorateFoot>()->decorate = RefOf(dcr);
-        dcr->orderPro = {{l.decorateOrder, {RefOf(sr)}}};
+        dcr->orderPro = OneEach({{l.decorateOrder, sr}});
         dcr->collider2Ds = {RefOf(press)};
     });
 }
@@ -220,7 +232,7 @@ void RegisterTree(eng::Engine& engine, const ObjectsLayout& l, const TreeRecordL
         foot->tag = "Foot";
         eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
         foot->AddComponent<TreeFoot>()->tree = RefOf(tree);
-        tree->sprTree = {{l.treeOrder, {RefOf(sr)}}};
+        tree->sprTree = OneEach({{l.treeOrder, sr}});
         tree->collider2Ds = {RefOf(press)};
     });
 }

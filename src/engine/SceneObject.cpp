@@ -122,6 +122,9 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
+    // Most objects carry a few components: room for them at once spares the list's regrowth.
+    if (components_.empty())
+        components_.reserve(kComponentsReserved);
     components_.push_back(std::move(c));
     engine_.OnComponentAttached(*this, ref);
 }
