@@ -17,7 +17,9 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace plat {
@@ -223,20 +225,28 @@ bool LoadExisting(const std::string& path, Values& out) {
         RefuseLast(raw, path);
     sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
 
-    // A file with side files is checked first, alone on the one connection, as SQLite may recover it.
-    if (name.find("immutable=1") == std::string::npos) {
+    // A file with side files is checked first, alone on the one connection, as SQLite may recover it;
+    // so is any file when no thread can be started.
+    std::optional<BackgroundCheck> check;
+    if (name.find("immutable=1") != std::string::npos) {
+        try {
+            check.emplace(name, path);
+        } catch (const std::system_error&) {
+            check.reset();
+        }
+    }
+    if (!check) {
         QuickCheck(raw, path);
         return ReadRows(raw, path, out);
     }
-    BackgroundCheck check(name, path);
     bool loaded = false;
     try {
         loaded = ReadRows(raw, path, out);
     } catch (...) {
-        check.Verdict(raw);
+        check->Verdict(raw);
         throw;
     }
-    check.Verdict(raw);
+    check->Verdict(raw);
     return loaded;
 }
 
