@@ -2,7 +2,7 @@
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev \
             libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
             fonts-dejavu-core fonts-noto-core xvfb xauth clang-format
-BENCH_FILTER ?= BM_(PlainUpdate|PerSecondUpdate|Draw|RawDraw|Restore|RawRead)/
+BENCH_FILTER ?= BM_(PlainUpdate|PerSecondUpdate|Draw|RawDraw|Restore|RawRead|PeakMemory)/
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
@@ -39,11 +39,11 @@ test-sanitize: deps
 # Google Benchmark cases of the farm at 100, 1,000 and 10,000 objects beside their raw baselines; ends with
 # the table of ratios (docs/performance.md). Farms are generated once into build/bench-farms.
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFH_BUILD_TESTS=OFF -DFH_BUILD_BENCH=ON
-	cmake --build build/bench -j $(JOBS) --target fh_bench
+	cmake -S . -B build/bench-release -DCMAKE_BUILD_TYPE=Release -DFH_BUILD_TESTS=OFF -DFH_BUILD_BENCH=ON
+	cmake --build build/bench-release -j $(JOBS) --target fh_bench
 	mkdir -p build/bench-farms
 	FH_BENCH_FARMS=$(CURDIR)/build/bench-farms SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy FH_QUIET=1 \
-	  ./build/bench/bench/fh_bench --benchmark_filter='$(BENCH_FILTER)'
+	  ./build/bench-release/bench/fh_bench --benchmark_filter='$(BENCH_FILTER)'
 
 # Fails, naming each file, when a source is not in the layout of .clang-format.
 format-check: deps

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<std::size_t> allocations{0};
@@ -48,6 +52,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration)
             continue;
         // Manual and real times alike, in nanoseconds per iteration.
+        if (auto peak = run.counters.find("peak_MB"); peak != run.counters.end())
+            peaks_[run.run_name.args] = peak->second;
         times_[run.run_name.function_name + "/" + run.run_name.args] =
             run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
             benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -99,11 +105,26 @@ void TableReporter::PrintTable() const {
         "(restore's own share: the restore of the farm minus that of the same save without objects, %.1f "
         "us)\n",
         newFarm / 1000.0);
+    std::printf("\n%-34s %12s  %s\n", "case", "peak (MB)", "target");
+    for (const char* n : {"100", "1000", "10000"}) {
+        const std::string what = std::string("peak resident memory, ") + n;
+        auto it = peaks_.find(n);
+        if (it == peaks_.end())
+            std::printf("%-34s %12s  %s\n", what.c_str(), "-", std::string(n) == "10000" ? "<= 150" : "");
+        else
+            std::printf("%-34s %12.1f  %s\n", what.c_str(), it->second,
+                        std::string(n) == "10000" ? "<= 150" : "");
+    }
 }
 
 }  // namespace bench
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // As the game's main() does: the store's per-frame page buffers stay in the heap.
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

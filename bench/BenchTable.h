@@ -24,6 +24,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> peaks_;  // BM_PeakMemory's peak_MB by argument
 };
 
 }  // namespace bench

@@ -61,6 +61,32 @@ void BM_EvaluateContactsMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateContactsMoving)->Unit(benchmark::kMicrosecond);
 
+// One body walking among standing colliders: the contact step's cost follows what moved, not the map.
+void BM_EvaluateContactsOneMover(benchmark::State& state) {
+    eng::Engine engine;
+    const int colliders = static_cast<int>(state.range(0));
+    const int perRow = 100;
+    for (int i = 0; i < colliders; ++i) {
+        eng::SceneObject* o = engine.NewObject("c");
+        o->SetPosition({float(i % perRow), float(i / perRow), 0.f});
+        eng::Collider::AddBox(*o, {0.8f, 0.8f});
+    }
+    eng::SceneObject* mover = engine.NewObject("mover");
+    eng::Collider::AddBox(*mover, {0.5f, 0.5f});
+    mover->AddComponent<eng::KinematicBody>();
+    engine.Physics().EvaluateContacts();
+    float x = 0.f;
+    for (auto _ : state) {
+        x += 0.1f;
+        if (x > float(perRow - 1))
+            x = 0.f;
+        mover->SetPosition({x, 5.f, 0.f});
+        engine.Physics().EvaluateContacts();
+    }
+    state.counters["contacts"] = double(engine.Physics().ContactCount());
+}
+BENCHMARK(BM_EvaluateContactsOneMover)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void BM_RaycastPoint(benchmark::State& state) {
     eng::Engine engine;
     // A 32×32 map of press cells, the shape of the game's ground.

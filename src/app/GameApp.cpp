@@ -242,13 +242,25 @@ void GameApp::OnForeground() {
 }
 
 void GameApp::Frame() {
+    using Clock = std::chrono::steady_clock;
     if (window_ && !window_->PumpEvents())
         windowClosed_ = true;
+    const std::size_t allocationsBefore = FrameLog::allocationCount ? FrameLog::allocationCount() : 0;
+    const auto start = Clock::now();
     engine_->Step(kFrameSeconds);
+    const auto updated = Clock::now();
+    const std::size_t allocationsAfter = FrameLog::allocationCount ? FrameLog::allocationCount() : 0;
     if (scripted_)
         scripted_->Advance(kFrameSeconds);
     if (window_)
         window_->Present();
+    else if (options_.draw)
+        headless_->Draw();
+    const auto drawn = Clock::now();
+    const auto micro = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    frames_.Record(
+        {micro(updated - start), micro(drawn - updated),
+         FrameLog::allocationCount ? static_cast<long long>(allocationsAfter - allocationsBefore) : -1});
 }
 
 bool GameApp::Screenshot(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameLog.h"
 #include "app/Options.h"
 #include "app/SceneLayout.h"
 #include "core/CatalogRecords.h"
@@ -48,6 +49,8 @@ class GameApp {
     /// One fixed frame of game time: the device clock advances with it; a window also draws.
     void Frame();
     bool Screenshot(const std::string& path);
+    /// What each frame cost (`dump frames`).
+    FrameLog& Frames() { return frames_; }
     /// Whether the window was closed (scripted runs in a window stop then).
     bool WindowClosed() const { return windowClosed_; }
 
@@ -104,6 +107,7 @@ class GameApp {
     std::unique_ptr<eng::HeadlessBackend> headless_;
     std::unique_ptr<eng::WindowBackend> window_;
     bool windowClosed_ = false;
+    FrameLog frames_;
 };
 
 }  // namespace farm

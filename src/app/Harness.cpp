@@ -320,6 +320,8 @@ json Harness::Dump(const std::string& section, const std::string& arg) {
         return DumpUi();
     if (section == "store")
         return DumpStore(arg);
+    if (section == "frames")
+        return {{"frames", app_.Frames().Take()}};
     if (section == "cells") {
         json cells = json::array();
         if (MapGrid::ins)

@@ -8,7 +8,8 @@
 namespace farm {
 
 const char* Options::Usage() {
-    return "usage: farmhold [--headless] [--data-dir DIR] [--now YYYY-MM-DDTHH:MM:SS] [--lang vi|en] "
+    return "usage: farmhold [--headless] [--draw] [--data-dir DIR] [--now YYYY-MM-DDTHH:MM:SS] [--lang "
+           "vi|en] "
            "[--size WxH] [--verbose] [--scene Loading|Home|Game] [--adverts off|sample] [--assets-dir DIR] "
            "[--script FILE|-]";
 }
@@ -28,6 +29,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
         std::string v;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--draw") {
+            o.draw = true;
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir))
                 return std::nullopt;

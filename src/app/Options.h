@@ -8,6 +8,7 @@ namespace farm {
 /// Command-line options of the farmhold executable.
 struct Options {
     bool headless = false;
+    bool draw = false;               ///< a headless run draws every frame, as a window does
     bool verbose = false;            ///< routine diagnostics also go to stderr
     std::string dataDir;             ///< empty: the player's data folder
     std::optional<std::string> now;  ///< YYYY-MM-DDTHH:MM:SS local start time of the device clock

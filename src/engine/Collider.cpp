@@ -105,9 +105,36 @@ void Collider::Register() {
     added_ = true;
 }
 
-// Bodies are looked up at every evaluation, so switching one on or off needs no bookkeeping here.
-void KinematicBody::OnActivated() {}
+void Collider::OnActivated() {
+    Changed();
+}
 
-void KinematicBody::OnDeactivated() {}
+void Collider::OnDeactivated() {
+    Changed();
+}
+
+void Collider::OnDestroyed() {
+    Changed();
+}
+
+void Collider::OnEnabledChanged() {
+    Changed();
+}
+
+void Collider::Changed() {
+    if (added_)
+        GetEngine().Physics().Changed(this);
+}
+
+// A body changes which pairs the colliders it carries report.
+void KinematicBody::Register() {
+    added_ = true;
+    GetEngine().Physics().BodyChanged(this);
+}
+
+void KinematicBody::OnEnabledChanged() {
+    if (added_)
+        GetEngine().Physics().BodyChanged(this);
+}
 
 }  // namespace eng

@@ -55,8 +55,17 @@ class Collider : public Component {
     bool IsLive() const;
     /// The tag of the collider's object.
     const std::string& Tag() const;
+    /// To be called after editing the shape fields or the role of a collider already in the scene, so
+    /// that its contacts are looked at again.
+    void Changed();
 
     void Register() override;
+    void OnActivated() override;
+    void OnDeactivated() override;
+    void OnDestroyed() override;
+
+  protected:
+    void OnEnabledChanged() override;
 
   private:
     bool added_ = false;
@@ -65,8 +74,13 @@ class Collider : public Component {
 /// Makes the colliders of its object and its descendants report contacts while they move or stand.
 class KinematicBody : public Component {
   public:
-    void OnActivated() override;
-    void OnDeactivated() override;
+    void Register() override;
+
+  protected:
+    void OnEnabledChanged() override;
+
+  private:
+    bool added_ = false;
 };
 
 }  // namespace eng

@@ -36,8 +36,9 @@ class Component {
     virtual void OnActivated() {}
     /// Runs each time the object stops being active in the hierarchy.
     virtual void OnDeactivated() {}
-    /// Per-frame update with the frame's game seconds.
-    virtual void Update(float /*dt*/) {}
+    /// Per-frame update with the frame's game seconds. A component without one of its own is left out of
+    /// the update step after its first frame.
+    virtual void Update(float /*dt*/) { updates_ = false; }
     /// Runs once when the object is destroyed; its routines have already stopped.
     virtual void OnDestroyed() {}
 
@@ -65,8 +66,32 @@ class Component {
     template <class T>
     Ref<T> RefTo(T* self) const;
 
+    /// Reads and assigns like a bool; a change tells its component (a collider or body switched on or off
+    /// is looked at again by the contact layer without it scanning every collider each frame).
+    class Switch {
+      public:
+        explicit Switch(Component& owner) : owner_(owner) {}
+        Switch(const Switch&) = delete;
+        Switch& operator=(const Switch& other) { return *this = bool(other); }
+        Switch& operator=(bool on) {
+            if (on != on_) {
+                on_ = on;
+                owner_.OnEnabledChanged();
+            }
+            return *this;
+        }
+        operator bool() const { return on_; }  // NOLINT: reads as the bool it replaces
+
+      private:
+        Component& owner_;
+        bool on_ = true;
+    };
     /// A disabled component gets no Update and no pointer or trigger calls.
-    bool enabled = true;
+    Switch enabled{*this};
+
+  protected:
+    /// Runs when `enabled` changes.
+    virtual void OnEnabledChanged() {}
 
   private:
     friend class SceneObject;
@@ -75,6 +100,7 @@ class Component {
     bool registered_ = false;
     bool restored_ = false;
     bool restoreQueued_ = false;
+    bool updates_ = true;  // false once the base Update ran: the component has no Update of its own
 };
 
 }  // namespace eng

@@ -143,6 +143,7 @@ void Engine::Activate(SceneObject& root) {
         // An object still being built gets its passes when its build ends.
         if (o.building_ || o.IsDestroyed() || o.wasActive_ || !o.ActiveInHierarchy())
             return;
+        NoteActivity(o);
         o.wasActive_ = true;
         RunFirstPasses(o);
     });
@@ -152,6 +153,7 @@ void Engine::Deactivate(SceneObject& root) {
     ForEachDepthFirst(root, [this](SceneObject& o) {
         if (!o.wasActive_ || o.ActiveInHierarchy())
             return;
+        NoteActivity(o);
         o.wasActive_ = false;
         // The gesture ends for it here, even if it is shown again before the next frame.
         if (pressed_.get() == &o)
@@ -190,6 +192,7 @@ void Engine::FlushRestores() {
         if (!c->object_->ActiveInHierarchy())
             continue;
         c->restored_ = true;
+        updateListStale_ = true;
         c->Restore();
     }
     flushing_ = false;
@@ -256,6 +259,7 @@ void Engine::RemoveDestroyed() {
     // Children are freed before their parents, so a child's components can still read the parent chain.
     std::reverse(dead.begin(), dead.end());
     dead.clear();
+    updateListStale_ = true;
 }
 
 // --- scenes ------------------------------------------------------------------------------------
@@ -325,26 +329,58 @@ void Engine::Step(float dtSeconds) {
     }
 }
 
+// The update list is kept between frames: it holds, in creation order, the restored components that
+// update (a component whose Update is the base one leaves it after its first call), and is built again
+// only when a component was restored, left it, or objects were freed. A frame updates the components of
+// objects active when its update step began, as long as they are still active and enabled.
 void Engine::UpdateComponents(float dt) {
-    // Taken from the member (a nested step would find it empty and make its own) and given back.
-    std::vector<Ref<Component>> list = std::move(updateList_);
-    list.clear();
-    for (const auto& o : objects_) {
-        if (o->IsDestroyed() || !o->wasActive_)
-            continue;
-        for (const auto& c : o->components_)
-            if (c->restored_)
-                list.emplace_back(c.get(), o->life_);
+    if (updating_) {
+        // A nested step (a callback stepping the engine) walks a list of its own.
+        std::vector<Ref<Component>> list;
+        for (const auto& o : objects_)
+            if (!o->IsDestroyed() && o->wasActive_)
+                for (const auto& c : o->components_)
+                    if (c->restored_ && c->updates_)
+                        list.emplace_back(c.get(), o->life_);
+        for (auto& ref : list)
+            if (Component* c = ref.get(); c && c->enabled && c->object_->ActiveInHierarchy()) {
+                c->Update(dt);
+                FlushRestores();
+            }
+        return;
     }
-    for (auto& ref : list) {
+    if (updateListStale_) {
+        updateListStale_ = false;
+        updateList_.clear();
+        for (const auto& o : objects_)
+            if (!o->IsDestroyed())
+                for (const auto& c : o->components_)
+                    if (c->restored_ && c->updates_)
+                        updateList_.emplace_back(c.get(), o->life_);
+    }
+    updating_ = true;
+    ++updateStamp_;
+    for (const auto& ref : updateList_) {
         Component* c = ref.get();
-        if (!c || !c->enabled || !c->object_->ActiveInHierarchy())
+        if (!c || !c->enabled)
+            continue;
+        const SceneObject& o = *c->object_;
+        const bool activeAtStart = o.activityStamp_ == updateStamp_ ? o.activeAtStamp_ : o.wasActive_;
+        if (!activeAtStart || !o.ActiveInHierarchy())
             continue;
         c->Update(dt);
+        if (Component* still = ref.get(); still && !still->updates_)
+            updateListStale_ = true;
         FlushRestores();
     }
-    list.clear();
-    updateList_ = std::move(list);
+    updating_ = false;
+}
+
+void Engine::NoteActivity(SceneObject& o) {
+    if (updating_ && o.activityStamp_ != updateStamp_) {
+        o.activityStamp_ = updateStamp_;
+        o.activeAtStamp_ = o.wasActive_;
+    }
 }
 
 // --- screen and camera -------------------------------------------------------------------------

@@ -145,12 +145,18 @@ class Engine {
     void DispatchPointer();
     void SendPointer(int phase, const PointerEvent& e);
     void UpdateComponents(float dt);
+    /// Remembers, on its first change of activity during an update step, whether the object was active
+    /// when the step began.
+    void NoteActivity(SceneObject& o);
     void RemoveDestroyed();
     void ReplaceScene(const std::string& name);
     void MarkDestroyed(SceneObject& object);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Ref<Component>> updateList_;  // the update step's list, kept so its storage is reused
+    std::vector<Ref<Component>> updateList_;  // the components that update, kept between frames
+    bool updateListStale_ = true;
+    bool updating_ = false;
+    std::uint64_t updateStamp_ = 0;
     std::map<std::string, TemplateBuilder> templates_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;

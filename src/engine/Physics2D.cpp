@@ -188,19 +188,61 @@ struct Hit {
 
 }  // namespace
 
+// --- grid cells ----------------------------------------------------------------------------------
+
+namespace {
+
+struct CellRange {
+    long x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool tooLarge = false;
+};
+
+long CellOf(float v) {
+    // Clamped so that absurd coordinates cannot overflow; such colliders end up "too large" anyway.
+    const double c = std::floor(double(v) / kCellSize);
+    return long(std::clamp(c, -1e9, 1e9));
+}
+
+CellRange CellsOf(const Aabb& b) {
+    if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+        return {0, 0, -1, -1, true};
+    CellRange r{CellOf(b.minX), CellOf(b.minY), CellOf(b.maxX), CellOf(b.maxY), false};
+    r.tooLarge = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCellsPerCollider;
+    return r;
+}
+
+std::uint64_t CellKey(long x, long y) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
+}  // namespace
+
 // --- registry and contact state ------------------------------------------------------------------
 
+// Contacts are kept from one evaluation to the next. A collider is looked at again only when it may have
+// changed, as it reports: its object or an ancestor moved, scaled or changed parent (SceneObject), it was
+// added, activated, deactivated, destroyed or switched on or off, its shape was edited (Collider), or a
+// body over it appeared or was switched (KinematicBody). Pairs of two unchanged colliders keep their
+// state, so a standing farm costs nothing here.
 struct Physics2D::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
-    struct Entry {
-        Collider* collider;
-        std::uint64_t serial;  // registration order; breaks ties and detects a freed-and-reused address
+    struct Slot {
+        Collider* collider = nullptr;  // nullptr: a free slot
+        std::uint64_t serial = 0;      // registration order; breaks ties and detects a reused address
+        bool dirty = false;            // to be looked at in the next evaluation
+        // What contacts were last found from; only a live trigger is hashed.
+        bool hashed = false;
+        CellRange cells;
+        KinematicBody* body = nullptr;
+        WorldShape shape;
+        Aabb box;
     };
     struct Pair {
         std::uint64_t lo, hi;  // serials, lo < hi
         Collider* a;           // the collider with serial lo
         Collider* b;
+        std::uint32_t slotA, slotB;
         bool enteredA = false;  // a's object was told about the start
         bool enteredB = false;
     };
@@ -213,32 +255,82 @@ struct Physics2D::Impl {
         EventState state = EventState::Waiting;
         std::uint64_t mineSequence = 0, otherSequence = 0;  // of the objects, for the delivery order
     };
-    struct Rec {
-        Collider* collider;
-        std::uint64_t serial;
-        KinematicBody* body;
-        WorldShape shape;
-        Aabb box;
-    };
 
     Engine& engine;
-    std::vector<Entry> entries;                              // unordered: removal swaps with the last
-    std::unordered_map<const Collider*, std::size_t> index;  // collider -> position in entries
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::unordered_map<const Collider*, std::uint32_t> index;  // collider -> its slot
     std::uint64_t nextSerial = 1;
-    std::vector<Pair> pairs;  // sorted by (lo, hi)
+    std::vector<std::uint32_t> dirty;  // slots marked dirty, each once
+    std::vector<SceneObject*> moved;   // objects whose transform changed since the last evaluation
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;  // cell -> hashed slots
+    std::vector<std::uint32_t> oversized;  // hashed slots too large for the grid
+    std::vector<Pair> pairs;               // sorted by (lo, hi)
     std::vector<Event> pending;
-    std::vector<Pair> nextPairs;  // the merge's output, kept so that its storage is reused
     bool evaluating = false;
 
-    // Scratch kept between evaluations so that a steady frame allocates little.
-    std::vector<Rec> recs;
-    std::size_t recCount = 0;
-    std::vector<std::uint32_t> bodies, oversized, bucketStart, bucketFill, cellEntries, stamp;
-    std::vector<Pair> found;
+    // Scratch kept between evaluations so that a steady frame allocates nothing.
+    std::vector<Pair> found, nextPairs;
+    std::vector<std::uint32_t> stamp;
+    std::uint32_t stampNow = 0;
 
     bool Registered(const Collider* c, std::uint64_t serial) const {
         auto it = index.find(c);
-        return it != index.end() && entries[it->second].serial == serial;
+        return it != index.end() && slots[it->second].serial == serial;
+    }
+
+    void MarkDirty(std::uint32_t s) {
+        if (slots[s].dirty)
+            return;
+        slots[s].dirty = true;
+        dirty.push_back(s);
+    }
+
+    void MarkDirty(const Collider* c) {
+        if (auto it = index.find(c); it != index.end())
+            MarkDirty(it->second);
+    }
+
+    // Every registered collider of the object and its descendants.
+    void MarkTree(const SceneObject& o) {
+        for (const auto& c : o.Components())
+            if (auto* collider = dynamic_cast<const Collider*>(c.get()))
+                MarkDirty(collider);
+        for (const SceneObject* child : o.Children()) MarkTree(*child);
+    }
+
+    void Unhash(std::uint32_t s) {
+        Slot& slot = slots[s];
+        if (!slot.hashed)
+            return;
+        slot.hashed = false;
+        auto drop = [s](std::vector<std::uint32_t>& v) {
+            auto it = std::find(v.begin(), v.end(), s);
+            if (it != v.end()) {
+                *it = v.back();
+                v.pop_back();
+            }
+        };
+        if (slot.cells.tooLarge) {
+            drop(oversized);
+            return;
+        }
+        for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
+            for (long x = slot.cells.x0; x <= slot.cells.x1; ++x)
+                if (auto it = grid.find(CellKey(x, y)); it != grid.end())
+                    drop(it->second);
+    }
+
+    void Hash(std::uint32_t s) {
+        Slot& slot = slots[s];
+        slot.hashed = true;
+        slot.cells = CellsOf(slot.box);
+        if (slot.cells.tooLarge) {
+            oversized.push_back(s);
+            return;
+        }
+        for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
+            for (long x = slot.cells.x0; x <= slot.cells.x1; ++x) grid[CellKey(x, y)].push_back(s);
     }
 
     Pair* FindPair(std::uint64_t lo, std::uint64_t hi) {
@@ -269,132 +361,78 @@ struct Physics2D::Impl {
         }
     }
 
-    void Collect();
+    void CollectChanges();
+    void Refresh();
     void FindOverlaps();
     void Dispatch(std::size_t k);
 };
 
-void Physics2D::Impl::Collect() {
-    recCount = 0;
-    for (const Entry& e : entries) {
-        Collider* c = e.collider;
-        if (c->role != ColliderRole::Trigger || !c->IsLive())
+// What changed since the last evaluation becomes the dirty list.
+void Physics2D::Impl::CollectChanges() {
+    for (SceneObject* o : moved) {
+        o->moveQueued_ = false;
+        MarkTree(*o);
+    }
+    moved.clear();
+}
+
+// Each dirty collider takes its place anew: a live trigger is hashed where it stands now.
+void Physics2D::Impl::Refresh() {
+    for (std::uint32_t s : dirty) {
+        Slot& slot = slots[s];
+        Unhash(s);
+        Collider& c = *slot.collider;
+        if (c.role != ColliderRole::Trigger || !c.IsLive())
             continue;
-        if (recs.size() <= recCount)
-            recs.emplace_back();
-        Rec& r = recs[recCount++];
-        r.collider = c;
-        r.serial = e.serial;
-        r.body = c->AttachedBody();
-        c->ShapeInto(r.shape);
-        r.box = BoundsOf(r.shape);
+        slot.body = c.AttachedBody();
+        c.ShapeInto(slot.shape);
+        slot.box = BoundsOf(slot.shape);
+        Hash(s);
     }
 }
 
-namespace {
-
-struct CellRange {
-    long x0, y0, x1, y1;
-    bool tooLarge;
-};
-
-long CellOf(float v) {
-    // Clamped so that absurd coordinates cannot overflow; such colliders end up "too large" anyway.
-    const double c = std::floor(double(v) / kCellSize);
-    return long(std::clamp(c, -1e9, 1e9));
-}
-
-CellRange CellsOf(const Aabb& b) {
-    if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
-        return {0, 0, -1, -1, true};
-    CellRange r{CellOf(b.minX), CellOf(b.minY), CellOf(b.maxX), CellOf(b.maxY), false};
-    r.tooLarge = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCellsPerCollider;
-    return r;
-}
-
-std::uint32_t CellHash(long x, long y) {
-    return std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
-}
-
-}  // namespace
-
-// Broad phase: only colliders with a body go into the grid (few of them move at a time); every live
-// trigger collider then looks up the cells it covers. A pair of two bodies is found from both sides
-// and kept from the lower index.
+// The pairs of two unchanged colliders carry over; each dirty live trigger looks up the cells it covers
+// (and the oversized ones) for its partners. A pair of two dirty ones is kept from the lower slot.
 void Physics2D::Impl::FindOverlaps() {
     found.clear();
-    bodies.clear();
-    oversized.clear();
-    for (std::uint32_t i = 0; i < recCount; ++i)
-        if (recs[i].body)
-            bodies.push_back(i);
-    if (bodies.empty())
-        return;
-
-    std::size_t entryCount = 0;
-    for (std::uint32_t i : bodies) {
-        const CellRange r = CellsOf(recs[i].box);
-        if (!r.tooLarge)
-            entryCount += std::size_t((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1));
-    }
-    std::size_t bucketCount = 16;
-    while (bucketCount < entryCount * 2) bucketCount *= 2;
-    const std::uint32_t mask = std::uint32_t(bucketCount - 1);
-
-    // Counting sort of (bucket, body) entries: no per-cell allocation.
-    bucketStart.assign(bucketCount + 1, 0);
-    for (std::uint32_t i : bodies) {
-        const CellRange r = CellsOf(recs[i].box);
-        if (r.tooLarge)
+    for (const Pair& p : pairs)
+        if (!slots[p.slotA].dirty && !slots[p.slotB].dirty)
+            found.push_back(p);
+    if (stamp.size() < slots.size())
+        stamp.resize(slots.size(), 0);
+    for (std::uint32_t i : dirty) {
+        const Slot& a = slots[i];
+        if (!a.hashed)
             continue;
-        for (long y = r.y0; y <= r.y1; ++y)
-            for (long x = r.x0; x <= r.x1; ++x) ++bucketStart[(CellHash(x, y) & mask) + 1];
-    }
-    for (std::size_t b = 1; b <= bucketCount; ++b) bucketStart[b] += bucketStart[b - 1];
-    cellEntries.resize(entryCount);
-    bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
-    for (std::uint32_t i : bodies) {
-        const CellRange r = CellsOf(recs[i].box);
-        if (r.tooLarge) {
-            oversized.push_back(i);
-            continue;
+        if (++stampNow == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            stampNow = 1;
         }
-        for (long y = r.y0; y <= r.y1; ++y)
-            for (long x = r.x0; x <= r.x1; ++x) cellEntries[bucketFill[CellHash(x, y) & mask]++] = i;
-    }
-
-    stamp.assign(recCount, std::numeric_limits<std::uint32_t>::max());
-    for (std::uint32_t i = 0; i < recCount; ++i) {
-        const Rec& a = recs[i];
         auto consider = [&](std::uint32_t j) {
-            if (j == i || stamp[j] == i)
+            if (j == i || stamp[j] == stampNow)
                 return;
-            stamp[j] = i;
-            const Rec& b = recs[j];
-            if (a.body == b.body)
-                return;
-            if (a.body && j < i)
+            stamp[j] = stampNow;
+            const Slot& b = slots[j];
+            if (!b.hashed || (!a.body && !b.body) || a.body == b.body || (b.dirty && j < i))
                 return;
             if (!BoundsTouch(a.box, b.box) || !Overlap(a.shape, b.shape))
                 return;
             const bool aFirst = a.serial < b.serial;
-            const Rec& lo = aFirst ? a : b;
-            const Rec& hi = aFirst ? b : a;
-            found.push_back(Pair{lo.serial, hi.serial, lo.collider, hi.collider});
+            found.push_back(aFirst ? Pair{a.serial, b.serial, a.collider, b.collider, i, j}
+                                   : Pair{b.serial, a.serial, b.collider, a.collider, j, i});
         };
-        const CellRange r = CellsOf(a.box);
-        if (r.tooLarge) {
-            for (std::uint32_t j : bodies) consider(j);
+        if (a.cells.tooLarge) {
+            for (std::uint32_t j = 0; j < slots.size(); ++j) consider(j);
             continue;
         }
-        for (long y = r.y0; y <= r.y1; ++y)
-            for (long x = r.x0; x <= r.x1; ++x) {
-                const std::uint32_t bucket = CellHash(x, y) & mask;
-                for (std::uint32_t k = bucketStart[bucket]; k < bucketStart[bucket + 1]; ++k)
-                    consider(cellEntries[k]);
-            }
+        for (long y = a.cells.y0; y <= a.cells.y1; ++y)
+            for (long x = a.cells.x0; x <= a.cells.x1; ++x)
+                if (auto it = grid.find(CellKey(x, y)); it != grid.end())
+                    for (std::uint32_t j : it->second) consider(j);
         for (std::uint32_t j : oversized) consider(j);
     }
+    for (std::uint32_t s : dirty) slots[s].dirty = false;
+    dirty.clear();
     std::sort(found.begin(), found.end(),
               [](const Pair& p, const Pair& q) { return std::tie(p.lo, p.hi) < std::tie(q.lo, q.hi); });
 }
@@ -429,13 +467,29 @@ void Physics2D::Impl::Dispatch(std::size_t k) {
 
 Physics2D::Physics2D(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
-Physics2D::~Physics2D() = default;
+Physics2D::~Physics2D() {
+    for (SceneObject* o : impl_->moved) o->moveQueued_ = false;
+}
 
 void Physics2D::Add(Collider* c) {
-    if (!c || impl_->index.count(c))
+    Impl& m = *impl_;
+    if (!c || m.index.count(c))
         return;
-    impl_->index[c] = impl_->entries.size();
-    impl_->entries.push_back({c, impl_->nextSerial++});
+    std::uint32_t s = 0;
+    if (!m.freeSlots.empty()) {
+        s = m.freeSlots.back();
+        m.freeSlots.pop_back();
+    } else {
+        s = std::uint32_t(m.slots.size());
+        m.slots.emplace_back();
+    }
+    Impl::Slot& slot = m.slots[s];
+    slot.collider = c;
+    slot.serial = m.nextSerial++;
+    slot.hashed = false;
+    slot.body = nullptr;
+    m.index[c] = s;
+    m.MarkDirty(s);
 }
 
 void Physics2D::Remove(Collider* c) {
@@ -443,14 +497,15 @@ void Physics2D::Remove(Collider* c) {
     auto it = m.index.find(c);
     if (it == m.index.end())
         return;
-    const std::size_t slot = it->second;
-    const std::uint64_t serial = m.entries[slot].serial;
+    const std::uint32_t slot = it->second;
+    const std::uint64_t serial = m.slots[slot].serial;
     m.index.erase(it);
-    if (slot + 1 != m.entries.size()) {
-        m.entries[slot] = m.entries.back();
-        m.index[m.entries[slot].collider] = slot;
-    }
-    m.entries.pop_back();
+    m.Unhash(slot);
+    if (m.slots[slot].dirty)
+        m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), slot));
+    m.slots[slot].dirty = false;
+    m.slots[slot].collider = nullptr;
+    m.freeSlots.push_back(slot);
 
     // The partners that were told about a start hear about the end now; c itself is going away and
     // hears nothing. Nothing here touches c's object, which may be half torn down.
@@ -496,12 +551,39 @@ void Physics2D::Remove(Collider* c) {
     }
 }
 
+void Physics2D::Changed(const Collider* c) {
+    impl_->MarkDirty(c);
+}
+
+void Physics2D::Moved(SceneObject* o) {
+    if (o->moveQueued_)
+        return;
+    o->moveQueued_ = true;
+    impl_->moved.push_back(o);
+}
+
+void Physics2D::Forget(SceneObject* o) {
+    if (!o->moveQueued_)
+        return;
+    o->moveQueued_ = false;
+    std::erase(impl_->moved, o);
+}
+
+void Physics2D::BodyChanged(const KinematicBody* body) {
+    impl_->MarkTree(body->Object());
+}
+
 void Physics2D::EvaluateContacts() {
     Impl& m = *impl_;
     if (m.evaluating)
         return;  // a callback stepping the engine again must not restart the delivery
+    m.CollectChanges();
+    bool startsOwed = false;
+    for (const Impl::Pair& p : m.pairs) startsOwed = startsOwed || !p.enteredA || !p.enteredB;
+    if (m.dirty.empty() && !startsOwed)
+        return;  // nothing changed and nobody waits for a start: the contacts stand as they are
     m.evaluating = true;
-    m.Collect();
+    m.Refresh();
     m.FindOverlaps();
 
     // Merge the previous pairs with the ones found now. A pair that continues keeps what its sides were
@@ -561,9 +643,9 @@ Collider* Physics2D::RaycastPoint(Vec2 world) const {
     Collider* best = nullptr;
     SortKey bestKey;
     std::uint64_t bestSerial = 0;
-    for (const Impl::Entry& e : impl_->entries) {
+    for (const Impl::Slot& e : impl_->slots) {
         Collider* c = e.collider;
-        if (c->role != ColliderRole::Press || !c->IsLive() || !Contains(c->Shape(), world))
+        if (!c || c->role != ColliderRole::Press || !c->IsLive() || !Contains(c->Shape(), world))
             continue;
         const SortKey k = SortKeyOf(c->Object());
         // Higher key wins; between colliders of one object the first added does.
@@ -580,9 +662,9 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
     std::vector<Hit> hits;
     const Aabb box = BoundsOf(shape);
     WorldShape s;  // one shape filled for each collider: a polygon's points are not allocated anew
-    for (const Impl::Entry& e : impl_->entries) {
+    for (const Impl::Slot& e : impl_->slots) {
         Collider* c = e.collider;
-        if (c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
+        if (!c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
             continue;
         c->ShapeInto(s);
         if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s))

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Physics2D.h"
 
 namespace eng {
 
@@ -10,6 +11,7 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), na
 
 SceneObject::~SceneObject() {
     life_->alive = false;
+    engine_.Physics().Forget(this);
     // Colliders leave the overlap layer in their destructors; they still need their object then.
     components_.clear();
 }
@@ -38,15 +40,33 @@ void SceneObject::WorldPose(Vec3& position, Vec2& scale) const {
     scale = {ps.x * localScale_.x, ps.y * localScale_.y};
 }
 
+void SceneObject::NoteMoved() {
+    engine_.Physics().Moved(this);
+}
+
+void SceneObject::SetLocalPosition(Vec3 p) {
+    if (p == localPosition_)
+        return;
+    localPosition_ = p;
+    NoteMoved();
+}
+
+void SceneObject::SetLocalScale(Vec2 s) {
+    if (s == localScale_)
+        return;
+    localScale_ = s;
+    NoteMoved();
+}
+
 void SceneObject::SetPosition(Vec3 world) {
     if (!parent_) {
-        localPosition_ = world;
+        SetLocalPosition(world);
         return;
     }
     const Vec3 pp = parent_->Position();
     const Vec2 ps = parent_->WorldScale();
-    localPosition_ = {ps.x != 0.f ? (world.x - pp.x) / ps.x : 0.f,
-                      ps.y != 0.f ? (world.y - pp.y) / ps.y : 0.f, world.z - pp.z};
+    SetLocalPosition({ps.x != 0.f ? (world.x - pp.x) / ps.x : 0.f,
+                      ps.y != 0.f ? (world.y - pp.y) / ps.y : 0.f, world.z - pp.z});
 }
 
 Vec2 SceneObject::WorldScale() const {
@@ -73,6 +93,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (parent_)
         parent_->children_.push_back(this);
     SetPosition(world);
+    NoteMoved();  // even at the same world position: the body it moves with may differ
     const bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) {
         if (nowActive)

@@ -31,12 +31,12 @@ class SceneObject {
 
     // Transform. Positions are in world units; a negative scale mirrors sprites and colliders.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p);
     /// World position, composed through the parents' positions and scales.
     Vec3 Position() const;
     void SetPosition(Vec3 world);
     Vec2 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec2 s) { localScale_ = s; }
+    void SetLocalScale(Vec2 s);
     /// Product of the scales up the parent chain.
     Vec2 WorldScale() const;
     /// Maps a point given relative to this object (scaled) to world units.
@@ -110,7 +110,10 @@ class SceneObject {
   private:
     static constexpr std::size_t kComponentsReserved = 4;
     friend class Engine;
+    friend class Physics2D;
     void Attach(std::unique_ptr<Component> c);
+    /// Tells the contact layer that this object's world transform (and its descendants') changed.
+    void NoteMoved();
     void RemoveChild(SceneObject* child);
 
     Engine& engine_;
@@ -122,9 +125,13 @@ class SceneObject {
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
     bool activeSelf_ = true;
-    bool wasActive_ = false;  // active in hierarchy as of the last activation pass
-    bool building_ = false;   // being assembled by a template; passes wait until it is done
+    bool wasActive_ = false;   // active in hierarchy as of the last activation pass
+    bool building_ = false;    // being assembled by a template; passes wait until it is done
+    bool moveQueued_ = false;  // reported to the contact layer since its last evaluation
     std::uint64_t sequence_ = 0;
+    // Whether it was active when the update step of that stamp began (set on its first change in the step).
+    std::uint64_t activityStamp_ = 0;
+    bool activeAtStamp_ = false;
 };
 
 template <class T>

@@ -243,6 +243,76 @@ TEST(EngineRulesFrame, StepRunsInputUpdatesRoutinesContactsRemovalThenCommit) {
                           "zone.Enter", "victim.freed", "commit"}));
 }
 
+// An update goes to the components of objects active when the update step began, if they are still
+// active and enabled when their turn comes; a component restored during the step waits for the next.
+TEST(EngineRulesFrame, UpdatesGoToWhatWasActiveWhenTheStepBegan) {
+    struct Case {
+        const char* name;
+        bool activeAtStart;
+        std::function<void(SceneObject& target, Probe& probe, World& w)> act;  // run by the first updater
+        Log firstFrame;                                                        // the updates logged, then "|"
+        Log secondFrame;                                                       // the same for the frame after
+    };
+    const Case cases[] = {
+        {"activated during the step",
+         false,
+         [](SceneObject& o, Probe&, World&) { o.SetActive(true); },
+         {"|"},
+         {"target.Update", "|"}},
+        {"deactivated during the step",
+         true,
+         [](SceneObject& o, Probe&, World&) { o.SetActive(false); },
+         {"|"},
+         {"|"}},
+        {"deactivated and shown again",
+         true,
+         [](SceneObject& o, Probe&, World&) {
+             o.SetActive(false);
+             o.SetActive(true);
+         },
+         {"target.Update", "|"},
+         {"target.Update", "|"}},
+        {"disabled during the step",
+         true,
+         [](SceneObject&, Probe& p, World&) { p.enabled = false; },
+         {"|"},
+         {"|"}},
+        {"destroyed during the step",
+         true,
+         [](SceneObject& o, Probe&, World& w) { w.engine.Destroy(&o); },
+         {"|"},
+         {"|"}},
+        {"copy made during the step",
+         true,
+         [](SceneObject&, Probe&, World& w) { w.Add(w.Obj("copy"), "copy"); },
+         {"target.Update", "|"},
+         {"target.Update", "copy.Update", "|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Probe* first = w.Add(w.Obj("first"), "first", false);
+        SceneObject* target = w.Obj("target");
+        Probe* probe = w.Add(target, "target");
+        w.Frames(1);  // every second pass done
+        target->SetActive(c.activeAtStart);
+        first->onUpdate = Once([&] { c.act(*target, *probe, w); });
+        auto updates = [&w] {
+            Log out;
+            for (const auto& e : w.log)
+                if (e == "|" || e.ends_with(".Update"))
+                    out.push_back(e);
+            w.log.clear();
+            return out;
+        };
+        w.log.clear();
+        w.Frame();
+        EXPECT_EQ(updates(), c.firstFrame);
+        w.Frame();
+        EXPECT_EQ(updates(), c.secondFrame);
+    }
+}
+
 // --- the two passes --------------------------------------------------------------------------------
 
 TEST(EngineRulesPasses, SceneLoadRunsEveryRegisterThenEveryRestoreThenTheCopiesOfRestore) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Collider.h"
@@ -373,6 +377,173 @@ TEST_F(Physics2DContacts, SceneChangeEndsContactsWithPersistentObjects) {
     engine.LoadSceneNow("next");
     EXPECT_EQ(log, Log{"Exit keeper local"});
     EXPECT_EQ(engine.Physics().ContactCount(), 0u);
+}
+
+// Contacts are kept between evaluations and only changed colliders are looked at again. A fixed-seed
+// sequence of moves, scalings, re-parentings, copies, destructions, switches and shape edits is checked
+// after every frame against a full evaluation from scratch: the starts and ends must be exactly the
+// difference between the pairs touching before and after, in the delivery order (ends first, then by
+// the objects' creation), and an ending side that is destroyed, deactivated or disabled hears nothing.
+class Physics2DIncremental : public Physics2DContacts {
+  protected:
+    using PairSet = std::set<std::pair<SceneObject*, SceneObject*>>;  // by creation order
+
+    static bool Live(const Collider& c) { return c.role == ColliderRole::Trigger && c.IsLive(); }
+
+    PairSet Touching() const {
+        std::vector<Collider*> live;
+        for (SceneObject* o : objects)
+            if (auto* c = o->GetComponent<Collider>(); Live(*c))
+                live.push_back(c);
+        PairSet touching;
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j) {
+                KinematicBody* a = live[i]->AttachedBody();
+                KinematicBody* b = live[j]->AttachedBody();
+                if ((a || b) && a != b && Physics2D::Overlap(live[i]->Shape(), live[j]->Shape()))
+                    touching.insert(Ordered(&live[i]->Object(), &live[j]->Object()));
+            }
+        return touching;
+    }
+
+    static std::pair<SceneObject*, SceneObject*> Ordered(SceneObject* a, SceneObject* b) {
+        return a->Sequence() < b->Sequence() ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
+
+    Log Expected(const PairSet& before, const PairSet& after) const {
+        std::vector<std::tuple<bool, std::uint64_t, std::uint64_t, std::string>> events;
+        auto add = [&](bool enter, SceneObject* mine, SceneObject* other) {
+            // A collider turned into a press collider still hears its end; a dead one does not.
+            if (!enter && !mine->GetComponent<Collider>()->IsLive())
+                return;
+            events.emplace_back(enter, mine->Sequence(), other->Sequence(),
+                                std::string(enter ? "Enter " : "Exit ") + mine->Name() + " " + other->Name());
+        };
+        for (const auto& [a, b] : before)
+            if (!after.count({a, b})) {
+                add(false, a, b);
+                add(false, b, a);
+            }
+        for (const auto& [a, b] : after)
+            if (!before.count({a, b})) {
+                add(true, a, b);
+                add(true, b, a);
+            }
+        std::sort(events.begin(), events.end());
+        Log out;
+        for (const auto& e : events) out.push_back(std::get<3>(e));
+        return out;
+    }
+
+    float Coordinate() { return float(std::uniform_int_distribution<int>(0, 24)(rng)) * 0.25f; }
+    template <class T>
+    T& Pick(std::vector<T>& v) {
+        return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+    }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(rng); }
+
+    SceneObject* Create() {
+        SceneObject* parent = !objects.empty() && Chance(0.25) ? Pick(objects) : nullptr;
+        SceneObject* o = engine.NewObject("o" + std::to_string(++created), parent);
+        o->SetPosition({Coordinate(), Coordinate(), 0.f});
+        switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+            case 0:
+                Collider::AddCircle(*o, 0.3f + Coordinate() / 10.f);
+                break;
+            case 1:
+                Collider::AddPolygon(*o, {{-0.5f, -0.25f}, {0.5f, -0.25f}, {0.f, 0.75f}});
+                break;
+            case 2:
+                Collider::AddBox(*o, {12.f, 9.f});  // wider than the grid takes
+                break;
+            default:
+                Collider::AddBox(*o, {0.25f + Coordinate() / 4.f, 0.5f});
+        }
+        if (Chance(0.3))
+            o->AddComponent<KinematicBody>();
+        o->AddComponent<Recorder>(&log);
+        objects.push_back(o);
+        return o;
+    }
+
+    void Change() {
+        SceneObject* o = Pick(objects);
+        auto* c = o->GetComponent<Collider>();
+        switch (std::uniform_int_distribution<int>(0, 12)(rng)) {
+            case 0:
+            case 1:
+            case 2:
+                o->SetPosition({Coordinate(), Coordinate(), 0.f});
+                break;
+            case 3:
+                o->SetLocalScale({Chance(0.5) ? -1.f : 1.f, Chance(0.5) ? 1.5f : 1.f});
+                break;
+            case 4: {
+                SceneObject* parent = Chance(0.5) ? nullptr : Pick(objects);
+                for (SceneObject* up = parent; up; up = up->Parent())
+                    if (up == o)
+                        parent = nullptr;  // never under itself
+                o->SetParent(parent);
+                break;
+            }
+            case 5:
+                Create();
+                break;
+            case 6:
+                engine.Destroy(o);
+                std::erase_if(objects, [](SceneObject* x) { return x->IsDestroyed(); });
+                break;
+            case 7:
+                c->enabled = !c->enabled;
+                break;
+            case 8:
+                o->SetActive(!o->ActiveSelf());
+                break;
+            case 9:
+                if (auto* body = o->GetComponent<KinematicBody>())
+                    body->enabled = !body->enabled;
+                else
+                    o->AddComponent<KinematicBody>();
+                break;
+            case 10:
+                c->offset = {Coordinate() / 4.f, 0.f};
+                c->size = {0.25f + Coordinate() / 4.f, 0.5f};
+                c->radius = 0.3f + Coordinate() / 10.f;
+                c->Changed();
+                break;
+            case 11:
+                c->role = c->role == ColliderRole::Trigger ? ColliderRole::Press : ColliderRole::Trigger;
+                c->Changed();
+                break;
+            default:
+                break;  // a frame where nothing changes
+        }
+    }
+
+    std::mt19937 rng{20261224};
+    std::vector<SceneObject*> objects;
+    int created = 0;
+};
+
+TEST_F(Physics2DIncremental, EveryFrameReportsWhatAFullEvaluationFinds) {
+    for (int i = 0; i < 40; ++i) Create();
+    PairSet before;
+    int reported = 0;
+    for (int frame = 0; frame < 3000 && !HasFailure(); ++frame) {
+        if (objects.size() < 20)
+            Create();
+        for (int n = std::uniform_int_distribution<int>(1, 3)(rng); n > 0; --n) Change();
+        const PairSet after = Touching();
+        const Log expected = Expected(before, after);
+        log.clear();
+        engine.Step(1.f / 60.f);
+        ASSERT_EQ(log, expected) << "frame " << frame;
+        ASSERT_EQ(engine.Physics().ContactCount(), after.size()) << "frame " << frame;
+        reported += int(log.size());
+        before = after;
+    }
+    // The sequence must really make and break contacts.
+    EXPECT_GT(reported, 1000);
 }
 
 // --- queries -------------------------------------------------------------------------------------
