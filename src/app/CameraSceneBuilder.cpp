@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "camera/MainCamera.h"
 #include "camera/MapGrid.h"
 #include "camera/Maps.h"
 #include "engine/Camera.h"
+#include "engine/SpriteComposite.h"
 #include "engine/SpriteRenderer.h"
 
 namespace farm {
@@ -55,6 +60,44 @@ unsigned CellHash(int c, int r) {
     return h;
 }
 
+/// The ground (the map's cells, the water) never moves: it draws as composed blocks of this many cells a
+/// side, each block's tiles blended in their old draw order (by column plus row, then as they were made).
+/// A block sorts at its first cell's order, so neighbouring blocks overlap as their tiles did.
+constexpr int kGroundBlock = 2;
+
+struct GroundTile {
+    int c, r;
+    std::string sprite;
+    bool mirrored;
+};
+
+int BlockOf(int v) {
+    return v >= 0 ? v / kGroundBlock : -((-v + kGroundBlock - 1) / kGroundBlock);
+}
+
+/// One object named `name` a block, on the ground layer at `order` plus its first cell's column and row.
+void BuildGroundBlocks(eng::Engine& engine, eng::SceneObject& root, const MapGrid& grid,
+                       const std::vector<GroundTile>& tiles, const char* name, int order) {
+    std::map<std::pair<int, int>, std::vector<const GroundTile*>> blocks;
+    for (const GroundTile& t : tiles) blocks[{BlockOf(t.r), BlockOf(t.c)}].push_back(&t);
+    for (auto& [key, inBlock] : blocks) {
+        const int bc = key.second * kGroundBlock;
+        const int br = key.first * kGroundBlock;
+        std::stable_sort(inBlock.begin(), inBlock.end(),
+                         [](const GroundTile* a, const GroundTile* b) { return a->c + a->r < b->c + b->r; });
+        const eng::Vec2 origin = grid.CellCenter({bc, br});
+        std::vector<eng::SpriteComposite::Part> parts;
+        for (const GroundTile* t : inBlock)
+            parts.push_back({t->sprite, grid.CellCenter({t->c, t->r}) - origin, t->mirrored});
+        eng::SceneObject* o = engine.NewObject(name, &root);
+        o->SetPosition({origin.x, origin.y, 0.f});
+        auto* sr = o->AddComponent<eng::SpriteRenderer>();
+        sr->sprite = eng::SpriteComposite::Define(std::move(parts));
+        sr->sortingLayer = "Ground";
+        sr->order = order + bc + br;
+    }
+}
+
 // Water around the farm out to the camera's limits (and a margin past them for wide windows), below the
 // map's cells; it is only drawn, so presses there still go to the map.
 void BuildScenery(eng::Engine& engine, const SceneLayout& layout, const MapGrid& grid,
@@ -71,6 +114,7 @@ void BuildScenery(eng::Engine& engine, const SceneLayout& layout, const MapGrid&
     const float bottom = layout.Vec("cameraBounds", "bottom").y - margin;
     // Enough rings of cells around the map to reach every corner of that area.
     const int reach = static_cast<int>(std::ceil(std::max(right - left, top - bottom) / grid.cellHeight)) + 2;
+    std::vector<GroundTile> water;
     for (int r = -reach; r < grid.rows + reach; ++r) {
         for (int c = -reach; c < grid.columns + reach; ++c) {
             if (c >= 0 && r >= 0 && c < grid.columns && r < grid.rows)
@@ -79,17 +123,11 @@ void BuildScenery(eng::Engine& engine, const SceneLayout& layout, const MapGrid&
             if (at.x < left - grid.cellWidth || at.x > right + grid.cellWidth ||
                 at.y < bottom - grid.cellHeight || at.y > top + grid.cellHeight)
                 continue;
-            eng::SceneObject* tile = engine.NewObject("Scenery", &root);
-            tile->SetPosition({at.x, at.y, 0.f});
             const unsigned hash = CellHash(c, r);
-            auto* sr = tile->AddComponent<eng::SpriteRenderer>();
-            sr->sprite = sprites[hash % sprites.size()];
-            sr->sortingLayer = "Ground";
-            sr->order = -10000 + c + r;
-            if ((hash >> 12) & 1u)
-                tile->SetLocalScale({-1.f, 1.f});
+            water.push_back({c, r, sprites[hash % sprites.size()], ((hash >> 12) & 1u) != 0});
         }
     }
+    BuildGroundBlocks(engine, root, grid, water, "Scenery", -10000);
 }
 
 MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout, const SceneLayout& own) {
@@ -108,27 +146,21 @@ MapGrid* BuildMap(eng::Engine& engine, const SceneLayout& layout, const SceneLay
     if (sprites.empty())
         map.At("sprites").Fail("needs at least one sprite");
     const std::string edge = map.String("edgeSprite");
-    for (int r = 0; r < grid->rows; ++r) {
+    std::vector<GroundTile> cells;
+    for (int r = 0; r < grid->rows; ++r)
         for (int c = 0; c < grid->columns; ++c) {
-            eng::SceneObject* cell = engine.NewObject("Cell", root);
-            cell->tag = "Maps";
-            const eng::Vec2 at = grid->CellCenter({c, r});
-            cell->SetPosition({at.x, at.y, 0.f});
-            auto* sr = cell->AddComponent<eng::SpriteRenderer>();
-            const bool front = c == grid->columns - 1 || r == grid->rows - 1;
             // A fixed scatter of the grass variants, so the same map looks the same every time; half the
             // cells are mirrored so the tufts do not line up either.
+            const bool front = c == grid->columns - 1 || r == grid->rows - 1;
             const unsigned hash = CellHash(c, r);
-            sr->sprite =
-                front ? edge
-                      : sprites[sprites.size() < 2 || hash % 7 < 5 ? 0
-                                                                   : 1 + (hash >> 8) % (sprites.size() - 1)];
-            sr->sortingLayer = "Ground";
-            sr->order = c + r;
-            if (!front && ((hash >> 16) & 1u))
-                cell->SetLocalScale({-1.f, 1.f});
+            cells.push_back(
+                {c, r,
+                 front ? edge
+                       : sprites[sprites.size() < 2 || hash % 7 < 5 ? 0
+                                                                    : 1 + (hash >> 8) % (sprites.size() - 1)],
+                 !front && ((hash >> 16) & 1u)});
         }
-    }
+    BuildGroundBlocks(engine, *root, *grid, cells, "Cells", 0);
     BuildScenery(engine, layout, *grid, *root);
     return grid;
 }

@@ -1,5 +1,6 @@
 #include "app/LandSceneBuilder.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "camera/MapGrid.h"
 #include "core/OrderPro.h"
 #include "engine/Collider.h"
+#include "engine/SpriteComposite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/WorldText.h"
 #include "land/Change.h"
@@ -61,6 +63,9 @@ eng::Collider* AddFoot(eng::Engine& engine, eng::SceneObject& owner, std::vector
     return eng::Collider::AddPolygon(*foot, std::move(points));
 }
 
+/// Covers draw their tiles and fences in blocks of this many cells a side, as the map's ground does.
+constexpr int kCoverBlock = 2;
+
 std::vector<eng::Vec2> CellDiamond(const MapGrid& grid, float scale) {
     const float hx = grid.cellWidth * 0.5f * scale;
     const float hy = grid.cellHeight * 0.5f * scale;
@@ -96,33 +101,69 @@ void BuildPlots(eng::Engine& engine, const SceneLayout& land, const MapGrid& gri
         // The cover's presses rank with the ground it is, not with its sign: whatever stands over it (a
         // wild tree's crown) takes the press.
         AddSprite(*o, "", "Ground", tileOrder);
-        // The covered land: overgrown tiles over the grass, one a cell, in a fixed scatter.
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
-                eng::SceneObject* tile = engine.NewObject("CoverTile", o);
-                const eng::Vec2 at = grid.CellCenter({c, r});
-                tile->SetPosition({at.x, at.y, 0.f});
-                const auto hash = static_cast<std::size_t>(c * 31 + r * 17);
-                AddSprite(*tile, tiles[hash % tiles.size()], "Ground", tileOrder + c + r);
+        // The covered land: overgrown tiles over the grass, one a cell, in a fixed scatter. They never move,
+        // so each block of cells draws as one composed sprite, its tiles blended in their old draw order;
+        // a block's order is that of its first tile, so neighbouring blocks overlap as their tiles did.
+        for (int br = r0; br <= r1; br += kCoverBlock)
+            for (int bc = c0; bc <= c1; bc += kCoverBlock) {
+                const eng::Vec2 origin = grid.CellCenter({bc, br});
+                // Their old draw order: by column plus row, then row by row as they were made.
+                std::vector<std::pair<int, eng::SpriteComposite::Part>> tilesInOrder;
+                for (int r = br; r <= std::min(r1, br + kCoverBlock - 1); ++r)
+                    for (int c = bc; c <= std::min(c1, bc + kCoverBlock - 1); ++c) {
+                        const auto hash = static_cast<std::size_t>(c * 31 + r * 17);
+                        tilesInOrder.push_back(
+                            {c + r, {tiles[hash % tiles.size()], grid.CellCenter({c, r}) - origin}});
+                    }
+                std::stable_sort(tilesInOrder.begin(), tilesInOrder.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                std::vector<eng::SpriteComposite::Part> parts;
+                for (auto& t : tilesInOrder) parts.push_back(std::move(t.second));
+                eng::SceneObject* block = engine.NewObject("CoverTiles", o);
+                block->SetPosition({origin.x, origin.y, 0.f});
+                AddSprite(*block, eng::SpriteComposite::Define(std::move(parts)), "Ground",
+                          tileOrder + bc + br);
             }
-        // A fence runs along every edge the plot shares with land outside it.
+        // A fence runs along every edge the plot shares with land outside it: one composed sprite for each
+        // side's stretch of a block.
         const auto inside = [&](int c, int r) { return c >= c0 && c <= c1 && r >= r0 && r <= r1; };
         const auto onMap = [&](int c, int r) {
             return c >= 0 && c < grid.columns && r >= 0 && r < grid.rows;
         };
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                    if (inside(c + dc, r + dr) || !onMap(c + dc, r + dr))
+        for (auto [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            for (int br = r0; br <= r1; br += kCoverBlock)
+                for (int bc = c0; bc <= c1; bc += kCoverBlock) {
+                    struct Segment {
+                        eng::Vec2 at;
+                        int order;
+                    };
+                    std::vector<Segment> run;
+                    for (int r = br; r <= std::min(r1, br + kCoverBlock - 1); ++r)
+                        for (int c = bc; c <= std::min(c1, bc + kCoverBlock - 1); ++c) {
+                            if (inside(c + dc, r + dr) || !onMap(c + dc, r + dr))
+                                continue;
+                            const eng::Vec2 at =
+                                MapPoint(grid, static_cast<float>(c) + 0.5f * static_cast<float>(dc),
+                                         static_cast<float>(r) + 0.5f * static_cast<float>(dr));
+                            run.push_back({at, BaseOrder(at.y) + fenceOrder});
+                        }
+                    if (run.empty())
                         continue;
-                    const eng::Vec2 at = MapPoint(grid, static_cast<float>(c) + 0.5f * static_cast<float>(dc),
-                                                  static_cast<float>(r) + 0.5f * static_cast<float>(dr));
-                    eng::SceneObject* fence = engine.NewObject("Fence", o);
-                    fence->SetPosition({at.x, at.y, 0.f});
+                    std::stable_sort(run.begin(), run.end(),
+                                     [](const Segment& a, const Segment& b) { return a.order < b.order; });
                     // Edges toward a column neighbour climb to the right on screen, toward a row neighbour
                     // fall.
-                    AddSprite(*fence, dc != 0 ? fenceRise : fenceFall, "Default",
-                              BaseOrder(at.y) + fenceOrder);
+                    const std::string& sprite = dc != 0 ? fenceRise : fenceFall;
+                    std::vector<eng::SpriteComposite::Part> parts;
+                    for (const Segment& f : run) parts.push_back({sprite, f.at - run.front().at});
+                    eng::SceneObject* fence = engine.NewObject("Fence", o);
+                    fence->SetPosition({run.front().at.x, run.front().at.y, 0.f});
+                    // Whatever stands on the land outside lies wholly in front of a fence toward higher
+                    // columns or rows and wholly behind one toward lower: the stretch sorts as its highest
+                    // or its lowest segment did, so it stays behind or in front of all of it.
+                    const bool outsideInFront = dc + dr > 0;
+                    AddSprite(*fence, eng::SpriteComposite::Define(std::move(parts)), "Default",
+                              outsideInFront ? run.front().order : run.back().order);
                 }
         // Presses and the foot cover the whole block of cells.
         const float e = 0.5f;

@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/SpriteComposite.h"
+
 namespace eng {
 
 namespace {
@@ -96,7 +98,13 @@ SpriteCache::Sprite& SpriteCache::Find(const std::string& name) {
     e->name = name;
     e->pivot = Pivot(name);
     Vec2 size;
-    if (!name.empty() && SvgSize(ReadFile(artDir_ + "/" + name + ".svg"), size)) {
+    if (const auto* parts = SpriteComposite::Find(name)) {
+        const SpriteComposite::Box box = SpriteComposite::Measure(*parts, *this);
+        e->found = !parts->empty();
+        e->size = box.size;
+        e->pivot = box.pivot;
+        pivots_[name] = box.pivot;
+    } else if (!name.empty() && SvgSize(ReadFile(artDir_ + "/" + name + ".svg"), size)) {
         e->found = true;
         e->size = size;
     }
@@ -123,6 +131,8 @@ void SpriteCache::ReportMissing(const std::string& name) {
 }
 
 SDL_Surface* SpriteCache::Pixels(Sprite& e, int w, int h) {
+    if (const auto* parts = SpriteComposite::Find(e.name))
+        return ComposedPixels(*parts, e, w, h);
     std::string svg;
     if (disk_ && !e.hashed) {
         svg = ReadFile(artDir_ + "/" + e.name + ".svg");
@@ -176,6 +186,38 @@ SDL_Surface* SpriteCache::Pixels(Sprite& e, int w, int h) {
         disk_->Store(e.artHash, w, h, pixels.data());
     }
     return s;
+}
+
+// Composed rasters stay off the disk (each block is art of its own and would crowd out the rest); their
+// parts come from the disk or the rasteriser once a size, kept until the next release of unused sizes.
+SDL_Surface* SpriteCache::ComposedPixels(const std::vector<SpriteComposite::Part>& parts, Sprite& e, int w,
+                                         int h) {
+    SDL_Surface* s = SpriteComposite::Compose(
+        parts, *this, static_cast<float>(w) / e.size.x, [this](const std::string& sprite, int pw, int ph) {
+            const std::string key = sprite + "@" + std::to_string(pw) + "x" + std::to_string(ph);
+            auto it = partPixels_.find(key);
+            if (it == partPixels_.end())
+                it = partPixels_.emplace(key, Pixels(Find(sprite), pw, ph)).first;
+            return static_cast<const SDL_Surface*>(it->second);
+        });
+    if (!s)
+        return nullptr;
+    ++counts_.rasterised;
+    if (s->w == w && s->h == h)
+        return s;
+    // The box's rounding can miss the asked size by a pixel: stretched once here.
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (exact && SDL_SoftStretchLinear(s, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    SDL_FreeSurface(s);
+    return exact;
+}
+
+void SpriteCache::DropPartPixels() {
+    for (auto& [key, surface] : partPixels_) SDL_FreeSurface(surface);
+    partPixels_.clear();
 }
 
 SDL_Texture* SpriteCache::MakeTexture(SDL_Surface* surface, bool flipX, bool flipY) {
@@ -286,6 +328,7 @@ void SpriteCache::BeginFrame(bool zoomAtRest) {
 }
 
 void SpriteCache::ReleaseUnused() {
+    DropPartPixels();
     for (auto& [name, e] : entries_) {
         auto& sized = e->sized;
         sized.erase(std::remove_if(sized.begin(), sized.end(),
@@ -315,6 +358,7 @@ void SpriteCache::SetOutputHeight(int pixels) {
 }
 
 void SpriteCache::DropTextures() {
+    DropPartPixels();
     for (auto& [name, e] : entries_) {
         if (e->texture)
             SDL_DestroyTexture(e->texture);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/SpriteComposite.h"
 #include "engine/SpriteDiskCache.h"
 #include "engine/Vec2.h"
 
@@ -21,7 +22,8 @@ namespace eng {
 /// height (for art drawn rotated or at changing sizes: skeleton parts, particles) and others at exactly
 /// the pixel sizes sprites are drawn at, so that a frame at rest copies pixels without scaling. Sizes
 /// and pivots come from the files without rasterising, so off-screen sprites cost nothing. With a disk
-/// cache, rasters made by an earlier start are read back instead of rasterised.
+/// cache, rasters made by an earlier start are read back instead of rasterised. A name
+/// SpriteComposite::Define gave draws its parts as one raster.
 class SpriteCache {
   public:
     /// One raster of a sprite: its texture, its pixel size and whether it holds the art mirrored.
@@ -119,6 +121,9 @@ class SpriteCache {
     /// The art's pixels at w × h (ARGB8888), from disk when cached there, else rasterised (and cached).
     SDL_Surface* Pixels(Sprite& sprite, int w, int h);
     SDL_Texture* MakeTexture(SDL_Surface* surface, bool flipX, bool flipY);
+    SDL_Surface* ComposedPixels(const std::vector<SpriteComposite::Part>& parts, Sprite& sprite, int w,
+                                int h);
+    void DropPartPixels();
     bool MakeSized(Sprite& sprite, int w, int h, bool flipX, bool flipY);
     /// Notes that w × h was asked for this frame; true when it was asked for on the frame before too.
     bool Steady(Sprite& sprite, int w, int h);
@@ -129,6 +134,8 @@ class SpriteCache {
     std::unordered_map<std::string, Vec2> pivots_;
     std::set<std::string> reported_;
     std::unique_ptr<SpriteDiskCache> disk_;
+    // Parts' pixels by "name@wxh", for composing.
+    std::unordered_map<std::string, SDL_Surface*> partPixels_;
     float rasterScale_ = 1.5f;
     std::uint64_t frame_ = 0;
     bool zoomAtRest_ = true;

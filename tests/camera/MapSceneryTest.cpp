@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SpriteComposite.h"
 #include "engine/SpriteRenderer.h"
 #include "support/FarmFixture.h"
 
@@ -20,9 +21,17 @@ class MapSceneryTest : public test::FarmFixture {
     };
     std::vector<Tile> GroundTiles() {
         std::vector<Tile> out;
-        for (auto* sr : engine->FindAll<eng::SpriteRenderer>())
-            if (sr->sortingLayer == "Ground")
-                out.push_back({sr->Object().Position().xy(), sr->sprite, sr->Object().Name() == "Cell"});
+        // Composed ground blocks count as the tiles they are made of.
+        for (auto* sr : engine->FindAll<eng::SpriteRenderer>()) {
+            if (sr->sortingLayer != "Ground")
+                continue;
+            const eng::Vec2 at = sr->Object().Position().xy();
+            const bool map = sr->Object().Name() == "Cells";
+            if (const auto* parts = eng::SpriteComposite::Find(sr->sprite))
+                for (const auto& p : *parts) out.push_back({at + p.at, p.sprite, map});
+            else
+                out.push_back({at, sr->sprite, map});
+        }
         return out;
     }
 };
