@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "core/CatalogRecords.h"
+#include "core/OrderPro.h"
 #include "engine/Collider.h"
 #include "engine/SkeletonAnimator.h"
 #include "engine/SpriteRenderer.h"
@@ -113,28 +117,56 @@ struct ArtBox {
     eng::Vec2 pivot{0.5f, 0.75f};
 };
 
+// A pivots file's text, read once per file: every decoration and tree asks it for its entry.
+const std::string& PivotsText(const std::string& file) {
+    static std::map<std::string, std::string> texts;
+    auto it = texts.find(file);
+    if (it == texts.end()) {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        it = texts.emplace(file, all.str()).first;
+    }
+    return it->second;
+}
+
 ArtBox ReadArt(const std::string& folder, const std::string& sprite,
                const std::string& pivotsFile = "pivots_decor.json") {
+    // Compiled once: building a regex costs far more than a search with it.
+    static const std::regex kSize(R"(width="([0-9.]+)\"\s+height="([0-9.]+)\")");
+    static const std::regex kPivot(R"(\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])");
     ArtBox box;
     std::ifstream svg(folder + "/" + sprite + ".svg");
     std::string head(400, '\0');
     svg.read(head.data(), static_cast<std::streamsize>(head.size()));
     std::smatch m;
-    if (std::regex_search(head, m, std::regex(R"(width="([0-9.]+)\"\s+height="([0-9.]+)\")")))
+    if (std::regex_search(head, m, kSize))
         box.size = {std::stof(m[1].str()) / 100.f, std::stof(m[2].str()) / 100.f};
-    std::ifstream pivots(folder + "/" + pivotsFile);
-    std::stringstream all;
-    all << pivots.rdbuf();
-    const std::string text = all.str();
-    if (std::regex_search(text, m,
-                          std::regex("\"" + sprite + R"(\"\s*:\s*\[\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\])")))
-        box.pivot = {std::stof(m[1].str()), std::stof(m[2].str())};
+    // The first "sprite" entry followed by its pair of numbers.
+    const std::string& text = PivotsText(folder + "/" + pivotsFile);
+    const std::string name = "\"" + sprite + "\"";
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const auto rest = text.begin() + static_cast<std::ptrdiff_t>(at + name.size());
+        if (std::regex_search(rest, text.end(), m, kPivot, std::regex_constants::match_continuous)) {
+            box.pivot = {std::stof(m[1].str()), std::stof(m[2].str())};
+            break;
+        }
+    }
     return box;
 }
 
 template <class T>
 eng::Ref<T> RefOf(T* c) {
     return c->RefTo(c);
+}
+
+/// Draw-order groups of one renderer each, built in place: assigning braced groups copies every group's
+/// list once more, for every object a restore builds.
+std::vector<OrderPro> OneEach(std::initializer_list<std::pair<int, eng::SpriteRenderer*>> groups) {
+    std::vector<OrderPro> out;
+    out.reserve(groups.size());
+    for (const auto& [order, renderer] : groups) out.push_back({order, {RefOf(renderer)}});
+    return out;
 }
 
 void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::string& name, int idField) {
@@ -155,7 +187,7 @@ void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::strin
         foot->AddComponent<FootField>()->fiel = RefOf(field);
         field->Shadow = shadow->MakeRef();
         field->sprCrop = RefOf(cropSprite);
-        field->orderPro = {{l.soilOrder, {RefOf(soil)}}, {l.cropOrder, {RefOf(cropSprite)}}};
+        field->orderPro = OneEach({{l.soilOrder, soil}, {l.cropOrder, cropSprite}});
         field->collider2Ds = {RefOf(press)};
     });
 }
@@ -178,7 +210,7 @@ void RegisterDecorate(eng::Engine& engine, const ObjectsLayout& l, const std::st
         foot->tag = "Foot";
         eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
         foot->AddComponent<DecorateFoot>()->decorate = RefOf(dcr);
-        dcr->orderPro = {{l.decorateOrder, {RefOf(sr)}}};
+        dcr->orderPro = OneEach({{l.decorateOrder, sr}});
         dcr->collider2Ds = {RefOf(press)};
     });
 }
@@ -200,7 +232,7 @@ void RegisterTree(eng::Engine& engine, const ObjectsLayout& l, const TreeRecordL
         foot->tag = "Foot";
         eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
         foot->AddComponent<TreeFoot>()->tree = RefOf(tree);
-        tree->sprTree = {{l.treeOrder, {RefOf(sr)}}};
+        tree->sprTree = OneEach({{l.treeOrder, sr}});
         tree->collider2Ds = {RefOf(press)};
     });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <charconv>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace farm {
 
@@ -32,7 +35,7 @@ class SaveKeys {
     static std::string StatusWild(int w) { return Join("StatusWild", w); }
     /// Our own: which kind owns the key texts of (k, s) when they also read as another kind's serial.
     static std::string KeyOwner(const std::string& family, int k, int s) {
-        return Join("Owner" + family, k, s);
+        return Built({"Owner", family}, {k, s});
     }
     static std::string StatusProField(int i) { return Join("StatusProField", i); }
     static std::string StatusProCage(int i) { return Join("StatusProCage", i); }
@@ -44,22 +47,24 @@ class SaveKeys {
     // Registries: serials issued, freed count, freed serial at list position j, per family prefix
     // ("Field", "Tree", "Breed", "DCR").
     static std::string NumberNow(const std::string& family, int k) {
-        return Join("Number" + family + "Now", k);
+        return Built({"Number", family, "Now"}, {k});
     }
     static std::string NumberDel(const std::string& family, int k) {
-        return Join("Number" + family + "Del", k);
+        return Built({"Number", family, "Del"}, {k});
     }
     static std::string IdDelete(const std::string& family, int k, int j) {
-        return Join("Id" + family + "Delete", k, j);
+        return Built({"Id", family, "Delete"}, {k, j});
     }
 
     // Placed objects, kind k and serial s.
     /// Status key of any family ("Field", "Tree", "Breed", "DCR"): its presence marks the object as existing.
     static std::string Status(const std::string& family, int k, int s) {
-        return Join("Status" + family, k, s);
+        return Built({"Status", family}, {k, s});
     }
     /// The text every status key of kind k begins with; the serial follows it.
-    static std::string StatusOfKind(const std::string& family, int k) { return Join("Status" + family, k); }
+    static std::string StatusOfKind(const std::string& family, int k) {
+        return Built({"Status", family}, {k});
+    }
     /// The start of every status key of a family.
     static std::string StatusOfFamily(const std::string& family) { return "Status" + family; }
     static std::string StatusField(int k, int s) { return Join("StatusField", k, s); }
@@ -75,7 +80,7 @@ class SaveKeys {
     static std::string RotationTree(int k, int s) { return Join("RotationTree", k, s); }
     /// Position keys: family "Field", "Tree", "Breed" or "DCR", axis 'X', 'Y' or 'Z'.
     static std::string Pos(const std::string& family, char axis, int k, int s) {
-        return Join("Pos" + family + std::string(1, axis), k, s);
+        return Built({"Pos", family, std::string_view(&axis, 1)}, {k, s});
     }
 
     // Animals: pen kind k, pen serial s, place a.
@@ -91,7 +96,7 @@ class SaveKeys {
     /// Epoch seconds of a countdown's last save, beside its folded clock value. timeLastKey is the full
     /// "TimeLast..." key (EpochOf("TimeLastField012") is "EpochTimeLastField012"). Stored as a string of
     /// whole decimal seconds: a 32-bit int ends in 2038 and a 32-bit float cannot hold seconds.
-    static std::string EpochOf(const std::string& timeLastKey) { return "Epoch" + timeLastKey; }
+    static std::string EpochOf(const std::string& timeLastKey) { return Built({"Epoch", timeLastKey}, {}); }
 
     /// Builds confirmed but not finished, one record per slot n; "PendingBuildKind" + n marks a live record.
     /// Slots below PendingBuildSlots are scanned at start; the build resumes and is refunded if its place
@@ -117,12 +122,28 @@ class SaveKeys {
     static std::string SaveFormatVersion() { return "SaveFormatVersion"; }
 
     /// prefix followed by the decimal indices.
-    static std::string Join(const std::string& prefix, int a) { return prefix + std::to_string(a); }
-    static std::string Join(const std::string& prefix, int a, int b) {
-        return prefix + std::to_string(a) + std::to_string(b);
-    }
+    static std::string Join(const std::string& prefix, int a) { return Built({prefix}, {a}); }
+    static std::string Join(const std::string& prefix, int a, int b) { return Built({prefix}, {a, b}); }
     static std::string Join(const std::string& prefix, int a, int b, int c) {
-        return prefix + std::to_string(a) + std::to_string(b) + std::to_string(c);
+        return Built({prefix}, {a, b, c});
+    }
+
+  private:
+    /// The texts followed by the decimal indices, built in one buffer: restore builds several keys per
+    /// object, and joining temporaries allocated for each part.
+    static std::string Built(std::initializer_list<std::string_view> texts,
+                             std::initializer_list<int> indices) {
+        std::size_t size = 11 * indices.size();
+        for (std::string_view t : texts) size += t.size();
+        std::string out;
+        out.reserve(size);
+        for (std::string_view t : texts) out += t;
+        char digits[12];
+        for (int i : indices) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+            out.append(digits, end);
+        }
+        return out;
     }
 };
 

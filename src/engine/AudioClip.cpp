@@ -27,7 +27,7 @@ AudioClip::~AudioClip() {
 
 double AudioClip::Seconds() const {
     if (making_.valid())
-        making_.wait();
+        samples_ = making_.get();
     return static_cast<double>(samples_.size()) / 2.0 / AudioSystem::kSampleRate;
 }
 

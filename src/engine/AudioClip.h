@@ -20,6 +20,7 @@ class AudioClip {
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& Name() const { return name_; }
+    /// The clip's length; waits for samples still being made.
     double Seconds() const;
     /// The mixer's chunk, made on first use; nullptr when no audio device is open or the samples are
     /// not made yet.
@@ -29,8 +30,9 @@ class AudioClip {
 
   private:
     std::string name_;
-    std::vector<std::int16_t> samples_;
-    std::future<std::vector<std::int16_t>> making_;
+    // Taken from their maker by the first reader that finds them made (Seconds waits for them).
+    mutable std::vector<std::int16_t> samples_;
+    mutable std::future<std::vector<std::int16_t>> making_;
     Mix_Chunk* chunk_ = nullptr;
 };
 

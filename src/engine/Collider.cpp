@@ -58,8 +58,10 @@ WorldShape Collider::Shape() const {
 }
 
 void Collider::ShapeInto(WorldShape& s) const {
-    const Vec2 position = Object().Position().xy();
-    const Vec2 scale = Object().WorldScale();
+    Vec3 world;
+    Vec2 scale;
+    Object().WorldPose(world, scale);  // one walk up the parents for both
+    const Vec2 position = world.xy();
     s.kind = kind;
     s.halfSize = {};
     s.radius = 0.f;

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -10,6 +11,8 @@
 namespace eng {
 
 namespace {
+// A template's few objects are searched in order; a scene's many by a sorted copy.
+constexpr std::size_t kLinearBatch = 16;
 enum PointerPhase { kDown = 0, kDrag = 1, kUp = 2 };
 
 template <class Fn>
@@ -82,12 +85,22 @@ void Engine::EndBuild() {
     auto batch = std::move(buildBatch_);
     buildBatch_.clear();
     for (auto* o : batch) o->building_ = false;
+    // A scene's batch is searched sorted: a search of all of it for each parent made its build quadratic.
+    std::vector<SceneObject*> sorted;
+    if (batch.size() > kLinearBatch) {
+        sorted = batch;
+        std::sort(sorted.begin(), sorted.end(), std::less<SceneObject*>());
+    }
+    auto inBatch = [&](SceneObject* o) {
+        return sorted.empty()
+                   ? std::find(batch.begin(), batch.end(), o) != batch.end()
+                   : std::binary_search(sorted.begin(), sorted.end(), o, std::less<SceneObject*>());
+    };
     // First passes run over each built tree from its root, depth first, in creation order.
     for (auto* o : batch) {
         if (o->IsDestroyed())
             continue;
-        const bool rootOfBatch =
-            !o->parent_ || std::find(batch.begin(), batch.end(), o->parent_) == batch.end();
+        const bool rootOfBatch = !o->parent_ || !inBatch(o->parent_);
         if (rootOfBatch && o->ActiveInHierarchy())
             Activate(*o);
     }

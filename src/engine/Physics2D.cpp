@@ -661,11 +661,12 @@ Collider* Physics2D::RaycastPoint(Vec2 world) const {
 std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std::string& tag) const {
     std::vector<Hit> hits;
     const Aabb box = BoundsOf(shape);
+    WorldShape s;  // one shape filled for each collider: a polygon's points are not allocated anew
     for (const Impl::Slot& e : impl_->slots) {
         Collider* c = e.collider;
-        if (!c || c->role != ColliderRole::Trigger || !c->IsLive() || c->Tag() != tag)
+        if (!c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
             continue;
-        const WorldShape s = c->Shape();
+        c->ShapeInto(s);
         if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s))
             hits.push_back({c, e.serial});
     }

@@ -19,8 +19,25 @@ SceneObject::~SceneObject() {
 Vec3 SceneObject::Position() const {
     if (!parent_)
         return localPosition_;
-    const Vec2 p = parent_->TransformPoint(localPosition_.xy());
-    return {p.x, p.y, parent_->Position().z + localPosition_.z};
+    Vec3 position;
+    Vec2 scale;
+    WorldPose(position, scale);
+    return position;
+}
+
+// A level's position needs its parent's position and scale: both come from one walk, so a deep object
+// costs one step per level.
+void SceneObject::WorldPose(Vec3& position, Vec2& scale) const {
+    if (!parent_) {
+        position = localPosition_;
+        scale = localScale_;
+        return;
+    }
+    Vec3 pp;
+    Vec2 ps;
+    parent_->WorldPose(pp, ps);
+    position = {pp.x + localPosition_.x * ps.x, pp.y + localPosition_.y * ps.y, pp.z + localPosition_.z};
+    scale = {ps.x * localScale_.x, ps.y * localScale_.y};
 }
 
 void SceneObject::NoteMoved() {
@@ -126,6 +143,9 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
+    // Most objects carry a few components: room for them at once spares the list's regrowth.
+    if (components_.empty())
+        components_.reserve(kComponentsReserved);
     components_.push_back(std::move(c));
     engine_.OnComponentAttached(*this, ref);
 }

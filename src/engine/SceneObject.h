@@ -104,7 +104,11 @@ class SceneObject {
     std::uint64_t Sequence() const { return sequence_; }
     Engine& GetEngine() const { return engine_; }
 
+    /// World position and scale together, in one walk up the parents.
+    void WorldPose(Vec3& position, Vec2& scale) const;
+
   private:
+    static constexpr std::size_t kComponentsReserved = 4;
     friend class Engine;
     friend class Physics2D;
     void Attach(std::unique_ptr<Component> c);

@@ -66,18 +66,25 @@ int CountdownClock::Remaining(const eng::Component& owner, const std::string& li
                               const std::string& lastKey) {
     const auto& store = Store(owner);
     const std::string epochKey = SaveKeys::EpochOf(lastKey);
-    if (store.HasKey(epochKey) && !ParseEpoch(store.GetString(epochKey)))
-        Log(owner, "saved " + epochKey + " holds \"" + store.GetString(epochKey).substr(0, 40) +
+    // The epoch text is read and parsed once; only a missing or damaged one needs more.
+    const std::string epochText = store.GetString(epochKey);
+    const std::optional<std::int64_t> epoch = ParseEpoch(epochText);
+    if (!epoch && store.HasKey(epochKey))
+        Log(owner, "saved " + epochKey + " holds \"" + epochText.substr(0, 40) +
                        "\", no time between 1970 and 9999; read from the folded clock instead");
-    const std::int64_t elapsed = Elapsed(store, lastKey, Device(owner).NowEpochSeconds());
+    const std::int64_t elapsed = ElapsedFrom(store, lastKey, epoch, Device(owner).NowEpochSeconds());
     const std::int64_t left = static_cast<std::int64_t>(store.GetInt(liveKey)) - elapsed;
     return static_cast<int>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
 }
 
 std::int64_t CountdownClock::Elapsed(const plat::SaveStore& store, const std::string& lastKey,
                                      double epochNow) {
+    return ElapsedFrom(store, lastKey, ParseEpoch(store.GetString(SaveKeys::EpochOf(lastKey))), epochNow);
+}
+
+std::int64_t CountdownClock::ElapsedFrom(const plat::SaveStore& store, const std::string& lastKey,
+                                         std::optional<std::int64_t> saved, double epochNow) {
     const std::int64_t now = WholeSeconds(epochNow);
-    std::optional<std::int64_t> saved = ParseEpoch(store.GetString(SaveKeys::EpochOf(lastKey)));
     if (!saved)
         saved = MomentOfFold(store.GetInt(lastKey), epochNow);
     if (!saved) {

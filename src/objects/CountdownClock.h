@@ -73,6 +73,9 @@ class CountdownClock {
     static void CatchUpAll(eng::Engine& engine);
 
   private:
+    /// Elapsed, with the save's epoch already parsed (none when missing or damaged).
+    static std::int64_t ElapsedFrom(const plat::SaveStore& store, const std::string& lastKey,
+                                    std::optional<std::int64_t> saved, double epochNow);
     static void SaveWith(const eng::Component& owner, const CountdownKeys& keys, int timeLive);
     static std::string EpochKeyOf(const std::string& lastKey);
     /// The moments not after epochNow that fold to `folded`: the earliest of the last 30 days, or the

@@ -1,9 +1,11 @@
 #include "objects/ObjectRegistry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <string_view>
 
 #include "core/ManagerGame.h"
 #include "core/SaveKeys.h"
@@ -20,7 +22,7 @@ constexpr int kSaneCount = 100000;
 
 /// The serial whose decimal text is `rest`, when it is one (no sign, no leading zero, an int: saves hold
 /// ten-digit serials).
-bool ParseSerial(const std::string& rest, int& out) {
+bool ParseSerial(std::string_view rest, int& out) {
     if (rest.empty() || rest.size() > 10 || (rest.size() > 1 && rest[0] == '0'))
         return false;
     std::int64_t value = 0;
@@ -33,6 +35,27 @@ bool ParseSerial(const std::string& rest, int& out) {
         return false;
     out = static_cast<int>(value);
     return true;
+}
+
+/// Whether `reads(otherKind, number)` holds for some kind below `kinds` other than k whose decimal text
+/// begins the text of k followed by n, the rest read as that kind's number. Built without allocating:
+/// restore asks this of every saved object.
+template <class Reads>
+bool AnyOtherReading(int kinds, int k, int n, Reads&& reads) {
+    char text[24];
+    char* end = std::to_chars(text, text + 12, k).ptr;
+    end = std::to_chars(end, text + sizeof text, n).ptr;
+    const std::string_view joined(text, static_cast<std::size_t>(end - text));
+    for (int otherKind = 0; otherKind < kinds; ++otherKind) {
+        char head[12];
+        const auto headSize =
+            static_cast<std::size_t>(std::to_chars(head, head + sizeof head, otherKind).ptr - head);
+        int number = 0;
+        if (otherKind != k && joined.compare(0, headSize, std::string_view(head, headSize)) == 0 &&
+            ParseSerial(joined.substr(headSize), number) && reads(otherKind, number))
+            return true;
+    }
+    return false;
 }
 
 /// A kind, serial or list position as a container index.
@@ -59,13 +82,26 @@ void ObjectRegistry::InitData() {
         }
         return;
     }
-    // Only this family's status keys: the sorted list that the serials are read from.
-    const std::vector<std::string> keys = store.KeysStartingWith(SaveKeys::StatusOfFamily(family_));
     std::vector<std::vector<int>> saved(Index(kinds_));
+    std::vector<int> issuedSaved(Index(kinds_));
+    std::int64_t probes = 0;
+    bool countsSane = true;
     for (int k = 0; k < kinds_; ++k) {
-        saved[Index(k)] = SavedSerials(keys, k);
+        issuedSaved[Index(k)] = store.GetInt(SaveKeys::NumberNow(family_, k));
+        countsSane = countsSane && issuedSaved[Index(k)] >= 0 && issuedSaved[Index(k)] <= kSaneCount;
+        probes += issuedSaved[Index(k)];
+    }
+    // Sane counts: only serials below them are restored, so each is looked up by its key, which costs
+    // a lookup per issued serial rather than a pass over every key of the save per family. A damaged
+    // count (or more serials than the save has keys) reads this family's status keys instead.
+    const bool probe = countsSane && probes <= static_cast<std::int64_t>(store.KeyCount());
+    std::vector<std::string> keys;
+    if (!probe)
+        keys = store.KeysStartingWith(SaveKeys::StatusOfFamily(family_));
+    for (int k = 0; k < kinds_; ++k) {
+        saved[Index(k)] = probe ? ProbedSerials(k, issuedSaved[Index(k)]) : SavedSerials(keys, k);
         const std::string issuedKey = SaveKeys::NumberNow(family_, k);
-        int issued = store.GetInt(issuedKey);
+        int issued = issuedSaved[Index(k)];
         if (issued < 0 || issued > kSaneCount) {
             // A damaged count: the objects that exist say how many serials were issued. Saves do hold
             // ten-digit serials, whose count then stays as high as they need. A key text that another
@@ -106,17 +142,22 @@ void ObjectRegistry::InitData() {
         for (int j = 0; j < freedCount; ++j)
             freed_[Index(k)][Index(j)] = store.GetInt(SaveKeys::IdDelete(family_, k, j));
     }
-    // One object per key text: a pair that an older game let collide is re-created once.
+    // One object per key text: a pair that an older game let collide is re-created once. Only a text
+    // that another kind also reads can collide, so only those are remembered.
     std::set<std::string> seen;
     for (int k = 0; k < kinds_; ++k) {
         for (int s : saved[Index(k)]) {
             if (s >= issued_[Index(k)])
                 break;
-            const std::string status = SaveKeys::Status(family_, k, s);
             if (!KindKnown(k, "saved object"))
                 break;
             if (!OwnsKeyText(k, s))
                 continue;
+            if (!TextShared(k, s)) {
+                Spawn(k, s, PositionKeys::Load(store, family_, k, s));
+                continue;
+            }
+            const std::string status = SaveKeys::Status(family_, k, s);
             if (!seen.insert(status).second) {
                 Log(*this, status + " is shared with another kind's object; restored once");
                 continue;
@@ -138,6 +179,16 @@ std::vector<int> ObjectRegistry::SavedSerials(const std::vector<std::string>& so
             serials.push_back(serial);
     }
     std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
+// The serials below `issued` of kind k that have a status key, in ascending order.
+std::vector<int> ObjectRegistry::ProbedSerials(int k, int issued) const {
+    const auto& store = Store(*this);
+    std::vector<int> serials;
+    for (int s = 0; s < issued; ++s)
+        if (store.HasKey(SaveKeys::Status(family_, k, s)))
+            serials.push_back(s);
     return serials;
 }
 
@@ -173,27 +224,13 @@ eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
 }
 
 bool ObjectRegistry::SerialCollides(int k, int s) const {
-    const std::string text = std::to_string(k) + std::to_string(s);
-    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
-        const std::string head = std::to_string(otherKind);
-        if (otherKind == k || text.rfind(head, 0) != 0)
-            continue;
-        int otherSerial = 0;
-        if (ParseSerial(text.substr(head.size()), otherSerial) && otherSerial < issued_[Index(otherKind)])
-            return true;
-    }
-    return false;
+    return AnyOtherReading(kinds_, k, s, [this](int otherKind, int otherSerial) {
+        return otherSerial < issued_[Index(otherKind)];
+    });
 }
 
 bool ObjectRegistry::TextShared(int k, int s) const {
-    const std::string text = std::to_string(k) + std::to_string(s);
-    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
-        const std::string head = std::to_string(otherKind);
-        int otherSerial = 0;
-        if (otherKind != k && text.rfind(head, 0) == 0 && ParseSerial(text.substr(head.size()), otherSerial))
-            return true;
-    }
-    return false;
+    return AnyOtherReading(kinds_, k, s, [](int, int) { return true; });
 }
 
 // A shared key text belongs to the kind its owner key names. Saves from before the owner keys have none:
@@ -212,17 +249,9 @@ bool ObjectRegistry::OwnsKeyText(int k, int s) {
 }
 
 bool ObjectRegistry::PositionCollides(int k, int j) const {
-    const std::string text = std::to_string(k) + std::to_string(j);
-    for (int otherKind = 0; otherKind < kinds_; ++otherKind) {
-        const std::string head = std::to_string(otherKind);
-        if (otherKind == k || text.rfind(head, 0) != 0)
-            continue;
-        int otherPosition = 0;
-        if (ParseSerial(text.substr(head.size()), otherPosition) &&
-            otherPosition < freedCount_[Index(otherKind)])
-            return true;
-    }
-    return false;
+    return AnyOtherReading(kinds_, k, j, [this](int otherKind, int otherPosition) {
+        return otherPosition < freedCount_[Index(otherKind)];
+    });
 }
 
 int ObjectRegistry::TakeSerial(int k) {

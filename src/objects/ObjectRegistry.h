@@ -105,6 +105,7 @@ class ObjectRegistry : public eng::Component {
     eng::SceneObject* Spawn(int k, int s, eng::Vec3 at);
     eng::SceneObject* ParentOf(int k);
     std::vector<int> SavedSerials(const std::vector<std::string>& sortedKeys, int k) const;
+    std::vector<int> ProbedSerials(int k, int issued) const;
     bool KindKnown(int k, const char* what);
 
     std::string family_;

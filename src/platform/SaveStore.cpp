@@ -15,8 +15,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace plat {
 
@@ -135,6 +140,74 @@ std::string ReadableName(const std::string& path) {
     return (rc & 0xff) == SQLITE_PROTOCOL ? FileUri(path) : name;
 }
 
+// Throws when SQLite's integrity check on `db` fails or finds damage.
+void QuickCheck(sqlite3* db, const std::string& path) {
+    StatementPtr check = PrepareOrThrow(db, path, "PRAGMA quick_check(5)");
+    std::string problems;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+        std::string line = ColumnText(check.get(), 0);
+        if (line == "ok")
+            continue;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        problems += problems.empty() ? line : "; " + line;
+    }
+    if (rc != SQLITE_DONE)
+        RefuseLast(db, path);
+    if (!problems.empty())
+        throw SaveStoreError(path, "damaged database: " + problems);
+}
+
+// The integrity check of a save that nothing else has open, run on a connection of its own beside the
+// read (it reads every page too, so alone it would add as much time again). `Verdict` waits for it and
+// throws what the check found, so its verdict still comes before anything the read found.
+class BackgroundCheck {
+  public:
+    BackgroundCheck(std::string name, const std::string& path)
+        : name_(std::move(name)), path_(path), worker_([this] { Run(); }) {}
+    ~BackgroundCheck() {
+        if (worker_.joinable())
+            worker_.join();
+    }
+    BackgroundCheck(const BackgroundCheck&) = delete;
+    BackgroundCheck& operator=(const BackgroundCheck&) = delete;
+
+    /// Waits for the check; throws its failure. Runs it on `db` when no second connection opened.
+    void Verdict(sqlite3* db) {
+        worker_.join();
+        if (!opened_)
+            QuickCheck(db, path_);
+        else if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+  private:
+    void Run() {
+        sqlite3* raw = nullptr;
+        DbPtr db;
+        if (sqlite3_open_v2(name_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(raw);
+            return;
+        }
+        db.reset(raw);
+        opened_ = true;
+        try {
+            QuickCheck(raw, path_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::string name_;
+    const std::string& path_;
+    bool opened_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;  // last: it starts once the fields above exist
+};
+
+bool ReadRows(sqlite3* raw, const std::string& path, Values& out);
+
 // The engine only reads here, so an unusable file is reported before anything could touch it.
 // Returns false when the file holds no tables at all (new, or created by a run that died at once).
 bool LoadExisting(const std::string& path, Values& out) {
@@ -145,30 +218,43 @@ bool LoadExisting(const std::string& path, Values& out) {
         throw SaveStoreUnavailableError(path, std::strerror(errno));
     ::close(fd);
 
+    const std::string name = ReadableName(path);
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(ReadableName(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
         RefuseLast(raw, path);
     sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
 
-    {
-        StatementPtr check = PrepareOrThrow(raw, path, "PRAGMA quick_check(5)");
-        std::string problems;
-        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-            std::string line = ColumnText(check.get(), 0);
-            if (line == "ok")
-                continue;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            problems += problems.empty() ? line : "; " + line;
+    // A file with side files is checked first, alone on the one connection, as SQLite may recover it;
+    // so is any file when no thread can be started.
+    std::optional<BackgroundCheck> check;
+    if (name.find("immutable=1") != std::string::npos) {
+        try {
+            check.emplace(name, path);
+        } catch (const std::system_error&) {
+            check.reset();
         }
-        if (rc != SQLITE_DONE)
-            RefuseLast(raw, path);
-        if (!problems.empty())
-            throw SaveStoreError(path, "damaged database: " + problems);
     }
+    if (!check) {
+        QuickCheck(raw, path);
+        return ReadRows(raw, path, out);
+    }
+    bool loaded = false;
+    try {
+        loaded = ReadRows(raw, path, out);
+    } catch (...) {
+        check->Verdict(raw);
+        throw;
+    }
+    check->Verdict(raw);
+    return loaded;
+}
 
+// Reads every row of a save whose check passed (or is running beside it) into `out`; false when the file
+// holds no tables.
+bool ReadRows(sqlite3* raw, const std::string& path, Values& out) {
+    int rc = SQLITE_OK;
     {
         StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM sqlite_master");
         if (sqlite3_step(count.get()) != SQLITE_ROW)
@@ -191,13 +277,23 @@ bool LoadExisting(const std::string& path, Values& out) {
                                  "not a save file: table 'kv' does not have the columns key, type, value");
     }
 
+    {
+        // The map is sized once: growing it row by row rehashes every key several times.
+        StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM kv");
+        if (sqlite3_step(count.get()) == SQLITE_ROW)
+            out.reserve(static_cast<std::size_t>(std::max(0, sqlite3_column_int(count.get(), 0))));
+    }
     StatementPtr rows = PrepareOrThrow(raw, path, "SELECT key, type, value FROM kv");
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
             throw SaveStoreError(path, "a row has a key that is not text");
         std::string key = ColumnText(row, 0);
-        std::string type = ColumnText(row, 1);
+        // The type is compared where SQLite keeps it; only an unknown one is copied, for the message.
+        const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        const std::string_view type =
+            typeText ? std::string_view(typeText, static_cast<std::size_t>(sqlite3_column_bytes(row, 1)))
+                     : std::string_view();
         int storage = sqlite3_column_type(row, 2);
         auto bad = [&](const std::string& what) { return SaveStoreError(path, "key '" + key + "' " + what); };
         if (type == "int") {
@@ -206,22 +302,22 @@ bool LoadExisting(const std::string& path, Values& out) {
             sqlite3_int64 value = sqlite3_column_int64(row, 2);
             if (value < INT_MIN || value > INT_MAX)
                 throw bad("holds an int out of range");
-            out.insert_or_assign(key, static_cast<int>(value));
+            out.insert_or_assign(std::move(key), static_cast<int>(value));
         } else if (type == "float") {
             // SQLite keeps a NaN as NULL.
             if (storage == SQLITE_NULL) {
-                out.insert_or_assign(key, std::nanf(""));
+                out.insert_or_assign(std::move(key), std::nanf(""));
             } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-                out.insert_or_assign(key, static_cast<float>(sqlite3_column_double(row, 2)));
+                out.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
             } else {
                 throw bad("of type float holds no number");
             }
         } else if (type == "string") {
             if (storage != SQLITE_TEXT)
                 throw bad("of type string holds no text");
-            out.insert_or_assign(key, ColumnText(row, 2));
+            out.insert_or_assign(std::move(key), ColumnText(row, 2));
         } else {
-            throw bad("has the unknown type '" + type + "'");
+            throw bad("has the unknown type '" + std::string(type) + "'");
         }
     }
     if (rc != SQLITE_DONE)

@@ -87,6 +87,8 @@ class SaveStore {
     /// How many keys hold changes that the file lacks while writes fail; 0 when all is saved.
     std::size_t UnsavedChanges() const;
 
+    /// How many keys hold a value.
+    std::size_t KeyCount() const { return values_.size(); }
     /// Every key, sorted.
     std::vector<std::string> Keys() const;
     /// The keys that start with `prefix`, sorted: a restore reads its family's keys without copying all.

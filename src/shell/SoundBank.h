@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <future>
 #include <memory>
 
 #include "core/Audio.h"
@@ -11,7 +12,7 @@ namespace farm {
 /// The game's synthesised clips, made once per process and shared by every audio manager.
 class SoundBank {
   public:
-    /// Renders the ten effects; the music loop is made in the background.
+    /// Starts making the ten effects and the music loop in the background.
     SoundBank();
     std::shared_ptr<eng::AudioClip> Effect(Audio which) const { return effects_[static_cast<int>(which)]; }
     std::shared_ptr<eng::AudioClip> Music() const { return music_; }
@@ -19,6 +20,7 @@ class SoundBank {
   private:
     std::array<std::shared_ptr<eng::AudioClip>, kAudioCount> effects_;
     std::shared_ptr<eng::AudioClip> music_;
+    std::future<void> makingEffects_;  // the effects' worker; the bank waits for it when destroyed
 };
 
 }  // namespace farm

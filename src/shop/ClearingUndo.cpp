@@ -1,16 +1,26 @@
 #include "shop/ClearingUndo.h"
 
+#include <initializer_list>
+
 #include "core/Services.h"
 #include "engine/Engine.h"
+#include "objects/ManagerBreed.h"
+#include "objects/ManagerCrop.h"
+#include "objects/ManagerDecorate.h"
+#include "objects/ManagerTree.h"
 
 namespace farm {
 
 void ClearingUndo::Update(float dt) {
     // A registry's latest removal, newer than the one seen last frame, is the one to offer.
-    // The registries live as long as the scene: found once, so a frame allocates nothing here.
+    // The registries live as long as the scene: taken once, so a frame allocates nothing here. The four
+    // families' own, in scene order (a search of the scene would visit every placed object).
     if (!started_)
-        for (ObjectRegistry* registry : GetEngine().FindAll<ObjectRegistry>())
-            registries_.push_back(registry->RefTo(registry));
+        for (ObjectRegistry* registry :
+             std::initializer_list<ObjectRegistry*>{ManagerCrop::ins.get(), ManagerTree::ins.get(),
+                                                    ManagerBreed::ins.get(), ManagerDecorate::ins.get()})
+            if (registry)
+                registries_.push_back(registry->RefTo(registry));
     for (const eng::Ref<ObjectRegistry>& ref : registries_) {
         ObjectRegistry* registry = ref.get();
         if (!registry)
