@@ -690,6 +690,8 @@ def plan(exe, data_dir, now_epoch, rng, assets, actions, env=None):
         s.kill()
         return s.lines, s.trace, p.done, None, time.monotonic() - s.started, str(e)
     code, seconds = s.close()
+    # The game time the run took, so that the next run on the farm starts no earlier than its saved clock.
+    p.done["frames"] = s.frames
     return s.lines, s.trace, p.done, code, seconds, s.stderr()
 
 

@@ -62,7 +62,7 @@ class Lane:
         shutil.copytree(os.path.join(self.dir, "after-kill"), os.path.join(where, "after-kill"))
         shutil.copy(script_path, os.path.join(where, "script.txt"))
         with open(os.path.join(where, "replay.json"), "w") as f:
-            json.dump(dict(extra, now=fp.epoch_text(self.now), exe=self.args.exe), f, indent=1)
+            json.dump(dict(extra, now=fp.epoch_text(self.run_now), exe=self.args.exe), f, indent=1)
         return where
 
     def run(self):
@@ -76,6 +76,7 @@ class Lane:
 
     def iteration(self, it):
         a = self.args
+        self.run_now = self.now  # the clock the iteration's runs start at, for its replay
         init = os.path.join(self.dir, "before")
         ref = os.path.join(self.dir, "ref")
         shutil.rmtree(init, ignore_errors=True)
@@ -144,7 +145,8 @@ class Lane:
         problems += ["after the kill: " + p for p in broken]
 
         # The save must open and bring everything back.
-        self.now += max(1, int(len(trace) * fp.FRAME))
+        # On after the killed run's whole game time: a clock that went back would rewind its countdowns.
+        self.now += 1 + int(done.get("frames", len(trace)) * fp.FRAME)
         code, out, err, took = fp.run_script(a.exe, self.farm, self.now, "frames 3\ndump\ndump store\nquit\n",
                                              a.timeout, self.env)
         self.startup = took if self.startup is None else 0.8 * self.startup + 0.2 * took

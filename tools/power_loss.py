@@ -136,7 +136,7 @@ class Lane:
         shutil.copytree(os.path.join(self.dir, "after-power-loss"), os.path.join(where, "after-power-loss"))
         shutil.copy(script_path, os.path.join(where, "script.txt"))
         with open(os.path.join(where, "replay.json"), "w") as f:
-            json.dump(dict(extra, now=fp.epoch_text(self.now), exe=self.args.exe), f, indent=1)
+            json.dump(dict(extra, now=fp.epoch_text(self.run_now), exe=self.args.exe), f, indent=1)
         return where
 
     def run(self):
@@ -150,6 +150,7 @@ class Lane:
 
     def iteration(self, it):
         a = self.args
+        self.run_now = self.now  # the clock the iteration's runs start at, for its replay
         init = os.path.join(self.dir, "before")
         ref = os.path.join(self.dir, "ref")
         shutil.rmtree(init, ignore_errors=True)
@@ -195,6 +196,7 @@ class Lane:
                           "power losses dropping every unsynced write")
         self.report.count("writes recorded", sum(1 for r in records if r[0] != SYNC))
         self.report.count("syncs recorded", sum(1 for r in records if r[0] == SYNC))
+        self.report.longest_sync(max([r[3] for r in records if r[0] == SYNC] or [0]) / 1e6)
         self.report.count("unsynced writes undone", undone)
         extra = {"kill_at": when, "states_printed": n, "states_in_reference": len(trace), "partial": partial,
                  "unsynced_writes": unsynced, "undone": undone, "shm_removed": shm_removed}
@@ -230,7 +232,8 @@ class Lane:
             self.report.count("states that break an invariant")
         problems += ["after the power loss: " + p for p in broken]
 
-        self.now += max(1, int(len(trace) * fp.FRAME))
+        # On after the killed run's whole game time: a clock that went back would rewind its countdowns.
+        self.now += 1 + int(done.get("frames", len(trace)) * fp.FRAME)
         code, out, err, took = fp.run_script(a.exe, self.farm, self.now, "frames 3\ndump\ndump store\nquit\n",
                                              a.timeout, self.env)
         self.startup = took if self.startup is None else 0.8 * self.startup + 0.2 * took
@@ -271,6 +274,7 @@ class Report:
         self.play = {}
         self.faults = []
         self.losses = []
+        self.sync_ms = 0.0
         self.total = total
         self.done = 0
         self.start = time.monotonic()
@@ -278,6 +282,10 @@ class Report:
     def count(self, what, n=1):
         with self.lock:
             self.counts[what] = self.counts.get(what, 0) + n
+
+    def longest_sync(self, ms):
+        with self.lock:
+            self.sync_ms = max(self.sync_ms, ms)
 
     def lost(self, states):
         with self.lock:
@@ -342,6 +350,7 @@ def main():
         some = [x for x in losses if x > 0]
         if some:
             print("  %-48s median %d" % ("  of the power losses that took back any", some[len(some) // 2]))
+    print("  %-48s %.1f ms" % ("longest sync", report.sync_ms))
     c = report.counts.get
     print("power losses: %d, saves that did not open: %d, states none the game committed: %d, states that "
           "break an invariant: %d, faults: %d, %.0f s" %

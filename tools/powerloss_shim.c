@@ -23,6 +23,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 enum { kWrite = 1, kTruncate = 2, kSync = 3 };
@@ -34,7 +35,7 @@ struct Record {
     uint32_t file;
     uint32_t pad;
     uint64_t offset; /* write: where; truncate: the new size; sync: records logged before it began */
-    uint64_t length; /* write: how many bytes */
+    uint64_t length; /* write: how many bytes; sync: how long it took, in nanoseconds */
     uint64_t oldSize;
     uint64_t oldLength; /* bytes of old content that follow the record */
 };
@@ -265,14 +266,22 @@ int ftruncate64(int fd, off64_t size) {
 
 /* The sync runs outside the lock, as the store's other threads keep writing: what they log meanwhile is
  * not counted as synced. */
+static uint64_t nanoseconds(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000000u + (uint64_t)t.tv_nsec;
+}
+
 static int synced(int fd, int (*sync)(int)) {
     pthread_mutex_lock(&lock);
     uint64_t before = logged;
     pthread_mutex_unlock(&lock);
+    uint64_t start = nanoseconds();
     int rc = sync(fd);
     if (rc == 0) {
+        uint64_t took = nanoseconds() - start;
         pthread_mutex_lock(&lock);
-        note(fd, kSync, before, 0);
+        note(fd, kSync, before, took);
         pthread_mutex_unlock(&lock);
     }
     return rc;
