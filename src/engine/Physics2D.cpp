@@ -231,6 +231,7 @@ struct Physics2D::Impl {
         Collider* collider = nullptr;  // nullptr: a free slot
         std::uint64_t serial = 0;      // registration order; breaks ties and detects a reused address
         bool dirty = false;            // to be looked at in the next evaluation
+        bool stale = false;            // changed since it was last placed (an overlap query places it early)
         // What contacts were last found from; only a live trigger is hashed.
         bool hashed = false;
         CellRange cells;
@@ -280,6 +281,7 @@ struct Physics2D::Impl {
     }
 
     void MarkDirty(std::uint32_t s) {
+        slots[s].stale = true;
         if (slots[s].dirty)
             return;
         slots[s].dirty = true;
@@ -376,10 +378,14 @@ void Physics2D::Impl::CollectChanges() {
     moved.clear();
 }
 
-// Each dirty collider takes its place anew: a live trigger is hashed where it stands now.
+// Each dirty collider changed since it was last placed takes its place anew: a live trigger is hashed
+// where it stands now.
 void Physics2D::Impl::Refresh() {
     for (std::uint32_t s : dirty) {
         Slot& slot = slots[s];
+        if (!slot.stale)
+            continue;
+        slot.stale = false;
         Unhash(s);
         Collider& c = *slot.collider;
         if (c.role != ColliderRole::Trigger || !c.IsLive())
@@ -504,6 +510,7 @@ void Physics2D::Remove(Collider* c) {
     if (m.slots[slot].dirty)
         m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), slot));
     m.slots[slot].dirty = false;
+    m.slots[slot].stale = false;
     m.slots[slot].collider = nullptr;
     m.freeSlots.push_back(slot);
 
@@ -659,16 +666,39 @@ Collider* Physics2D::RaycastPoint(Vec2 world) const {
 }
 
 std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std::string& tag) const {
+    Impl& m = *impl_;
+    // The reported moves and changes are applied first, so that the grid holds every live trigger where it
+    // stands now; the colliders stay dirty and the next evaluation still looks at them.
+    m.CollectChanges();
+    m.Refresh();
     std::vector<Hit> hits;
     const Aabb box = BoundsOf(shape);
-    WorldShape s;  // one shape filled for each collider: a polygon's points are not allocated anew
-    for (const Impl::Slot& e : impl_->slots) {
+    const CellRange cells = CellsOf(box);
+    if (m.stamp.size() < m.slots.size())
+        m.stamp.resize(m.slots.size(), 0);
+    if (++m.stampNow == 0) {
+        std::fill(m.stamp.begin(), m.stamp.end(), 0);
+        m.stampNow = 1;
+    }
+    auto consider = [&](std::uint32_t j) {
+        if (m.stamp[j] == m.stampNow)
+            return;
+        m.stamp[j] = m.stampNow;
+        const Impl::Slot& e = m.slots[j];
         Collider* c = e.collider;
-        if (!c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
-            continue;
-        c->ShapeInto(s);
-        if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s))
+        if (!e.hashed || !c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
+            return;
+        if (BoundsTouch(box, e.box) && Overlap(shape, e.shape))
             hits.push_back({c, e.serial});
+    };
+    if (cells.tooLarge) {
+        for (std::uint32_t j = 0; j < m.slots.size(); ++j) consider(j);
+    } else {
+        for (long y = cells.y0; y <= cells.y1; ++y)
+            for (long x = cells.x0; x <= cells.x1; ++x)
+                if (auto it = m.grid.find(CellKey(x, y)); it != m.grid.end())
+                    for (std::uint32_t j : it->second) consider(j);
+        for (std::uint32_t j : m.oversized) consider(j);
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) {
         return std::make_pair(p.collider->Object().Sequence(), p.serial) <
