@@ -264,7 +264,12 @@ struct Physics2D::Impl {
     std::uint64_t nextSerial = 1;
     std::vector<std::uint32_t> dirty;  // slots marked dirty, each once
     std::vector<SceneObject*> moved;   // objects whose transform changed since the last evaluation
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;  // cell -> hashed slots
+    // A cell's hashed slots, those with a body apart: a collider without one only pairs with those, and
+    // most of a farm stands without one.
+    struct Cell {
+        std::vector<std::uint32_t> plain, bodied;
+    };
+    std::unordered_map<std::uint64_t, Cell> grid;
     std::vector<std::uint32_t> oversized;  // hashed slots too large for the grid
     std::vector<Pair> pairs;               // sorted by (lo, hi)
     std::vector<Event> pending;
@@ -320,7 +325,7 @@ struct Physics2D::Impl {
         for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
             for (long x = slot.cells.x0; x <= slot.cells.x1; ++x)
                 if (auto it = grid.find(CellKey(x, y)); it != grid.end())
-                    drop(it->second);
+                    drop(slot.body ? it->second.bodied : it->second.plain);
     }
 
     void Hash(std::uint32_t s) {
@@ -332,7 +337,10 @@ struct Physics2D::Impl {
             return;
         }
         for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
-            for (long x = slot.cells.x0; x <= slot.cells.x1; ++x) grid[CellKey(x, y)].push_back(s);
+            for (long x = slot.cells.x0; x <= slot.cells.x1; ++x) {
+                Cell& cell = grid[CellKey(x, y)];
+                (slot.body ? cell.bodied : cell.plain).push_back(s);
+            }
     }
 
     Pair* FindPair(std::uint64_t lo, std::uint64_t hi) {
@@ -433,8 +441,11 @@ void Physics2D::Impl::FindOverlaps() {
         }
         for (long y = a.cells.y0; y <= a.cells.y1; ++y)
             for (long x = a.cells.x0; x <= a.cells.x1; ++x)
-                if (auto it = grid.find(CellKey(x, y)); it != grid.end())
-                    for (std::uint32_t j : it->second) consider(j);
+                if (auto it = grid.find(CellKey(x, y)); it != grid.end()) {
+                    for (std::uint32_t j : it->second.bodied) consider(j);
+                    if (a.body)
+                        for (std::uint32_t j : it->second.plain) consider(j);
+                }
         for (std::uint32_t j : oversized) consider(j);
     }
     for (std::uint32_t s : dirty) slots[s].dirty = false;
@@ -696,8 +707,10 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
     } else {
         for (long y = cells.y0; y <= cells.y1; ++y)
             for (long x = cells.x0; x <= cells.x1; ++x)
-                if (auto it = m.grid.find(CellKey(x, y)); it != m.grid.end())
-                    for (std::uint32_t j : it->second) consider(j);
+                if (auto it = m.grid.find(CellKey(x, y)); it != m.grid.end()) {
+                    for (std::uint32_t j : it->second.plain) consider(j);
+                    for (std::uint32_t j : it->second.bodied) consider(j);
+                }
         for (std::uint32_t j : m.oversized) consider(j);
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) {
