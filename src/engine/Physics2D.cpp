@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -301,8 +302,8 @@ struct Physics2D::Impl {
     // Every registered collider of the object and its descendants.
     void MarkTree(const SceneObject& o) {
         for (const auto& c : o.Components())
-            if (auto* collider = dynamic_cast<const Collider*>(c.get()))
-                MarkDirty(collider);
+            if (c && typeid(*c) == typeid(Collider))  // final: the exact type is the cast's answer
+                MarkDirty(static_cast<const Collider*>(c.get()));
         for (const SceneObject* child : o.Children()) MarkTree(*child);
     }
 
