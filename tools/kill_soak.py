@@ -9,8 +9,8 @@ Each iteration on a lane's farm:
   2. the same script is replayed on the farm itself and killed at a random moment; the replay prints the
      same states up to the kill (else the run is reported as not deterministic);
   3. save.db is read with sqlite3: it must be one of the states the game committed between the last state
-     the killed run printed and the next one (each key holds its value of one of the two), and satisfy the
-     registry invariants;
+     the killed run printed and the next one, or the reference's saved state at its end for a kill after
+     the last (each key holds its value of one of the two), and satisfy the registry invariants;
   4. the game starts on the farm: it must start, dump, bring back every saved object and credit the
      coins still in the air.
 The farm then goes on to the next iteration, some minutes later on the scripted clock.
@@ -87,6 +87,8 @@ class Lane:
         actions = self.rng.randint(1, a.actions)
         lines, trace, done, code, _, err = fp.plan(a.exe, ref, self.now, self.rng, a.assets, actions, self.env)
         self.report.add_counts(done)
+        # What the quit commits after the last printed state (the frame after the last dump, the close).
+        final = fp.read_store(ref) or {}
         if code != 0 or fp.sanitizer_report(err):
             self.report.count("reference runs that failed")
             self.fault(it, "reference run exited %s" % code, err[-1500:], None)
@@ -128,7 +130,7 @@ class Lane:
             elif n < len(trace):
                 before, after = trace[n - 1], trace[n]
             else:
-                before = after = None
+                before, after = trace[-1], final
             if before is not None:
                 off = fp.between(saved, before, after)
                 if off:

@@ -6,9 +6,9 @@ system's cache), and checks that the farm then opens in a state the game had rea
 Each iteration on a lane's farm:
   1. a reference run plays random actions on a copy of the farm and records the store after every frame;
   2. the same script is replayed on the farm with tools/powerloss_shim.c preloaded, which logs the old
-     bytes of each write before it happens and each fsync after it returns; the game is killed at a
-     random moment (start-up, play or quit);
-  3. the writes after each file's last fsync are undone, newest first: all of them, or (in one iteration
+     bytes of each write before it happens and each fsync after it returns (with the writes it covers:
+     those logged before it began); the game is killed at a random moment (start-up, play or quit);
+  3. the writes that no fsync of their file covers are undone, newest first: all of them, or (in one iteration
      of three) a random half, as a disk that wrote some of its cached sectors; the -shm index is kept as
      it was or removed;
   4. save.db is read with sqlite3: it must equal a state the game committed (the farm before the run or
@@ -72,13 +72,14 @@ def read_log(path):
 
 
 def drop_unsynced(folder, records, rng, keep_fraction):
-    """Undoes, newest first, the writes after each file's last sync that the simulated disk did not keep.
-    Returns (unsynced writes, writes undone)."""
-    last_sync = {}
-    for i, r in enumerate(records):
+    """Undoes, newest first, the writes that no sync of their file covers and that the simulated disk did
+    not keep. Returns (unsynced writes, writes undone)."""
+    # A sync record holds how many records the log had when the sync began: those writes are on the disk.
+    synced_upto = {}
+    for r in records:
         if r[0] == SYNC:
-            last_sync[r[1]] = i
-    unsynced = [i for i, r in enumerate(records) if r[0] != SYNC and i > last_sync.get(r[1], -1)]
+            synced_upto[r[1]] = max(synced_upto.get(r[1], 0), r[2])
+    unsynced = [i for i, r in enumerate(records) if r[0] != SYNC and i >= synced_upto.get(r[1], 0)]
     kept = {i for i in unsynced if rng.random() < keep_fraction}
     undone = 0
     for i in reversed(unsynced):
@@ -132,7 +133,7 @@ class Lane:
         where = os.path.join(self.args.workdir, "faults", "lane%d-it%d" % (self.lane, it))
         shutil.rmtree(where, ignore_errors=True)
         shutil.copytree(init, os.path.join(where, "before"))
-        shutil.copytree(self.farm, os.path.join(where, "after-power-loss"))
+        shutil.copytree(os.path.join(self.dir, "after-power-loss"), os.path.join(where, "after-power-loss"))
         shutil.copy(script_path, os.path.join(where, "script.txt"))
         with open(os.path.join(where, "replay.json"), "w") as f:
             json.dump(dict(extra, now=fp.epoch_text(self.now), exe=self.args.exe), f, indent=1)
@@ -160,6 +161,8 @@ class Lane:
         actions = self.rng.randint(1, a.actions)
         lines, trace, done, code, _, err = fp.plan(a.exe, ref, self.now, self.rng, a.assets, actions, self.env)
         self.report.add_counts(done)
+        # What the quit commits after the last printed state (the frame after the last dump, the close).
+        final = fp.read_store(ref) or {}
         if code != 0 or fp.sanitizer_report(err):
             self.report.fault({"lane": self.lane, "iteration": it, "what": "reference run exited %s" % code,
                                "detail": err[-1500:]})
@@ -184,6 +187,9 @@ class Lane:
         shm_removed = os.path.exists(shm) and self.rng.random() < 0.5
         if shm_removed:
             os.remove(shm)
+        after_loss = os.path.join(self.dir, "after-power-loss")
+        shutil.rmtree(after_loss, ignore_errors=True)
+        fp.copy_save(self.farm, after_loss)
         self.report.count("power losses")
         self.report.count("power losses keeping half of the unsynced writes" if partial else
                           "power losses dropping every unsynced write")
@@ -202,8 +208,9 @@ class Lane:
             if n > 0 and saved_before:
                 problems.append("no save.db after the power loss")
             saved = {}
-        # States the disk may hold: the farm before the run, then each printed state up to one after the kill.
-        states = [saved_before] + trace[:min(len(trace), n + 1)]
+        # States the disk may hold: the farm before the run, then each printed state up to one after the kill,
+        # and the quit's when it came after the last.
+        states = [saved_before] + trace[:min(len(trace), n + 1)] + ([final] if n >= len(trace) else [])
         match = None
         for j in range(len(states) - 1, -1, -1):
             after = states[j + 1] if j + 1 < len(states) else states[j]
@@ -212,7 +219,9 @@ class Lane:
                 break
         if match is None:
             self.report.count("states none the game committed")
-            problems.append("saved state is none the game committed in this run")
+            off = fp.between(saved, states[-1], states[-1])
+            problems.append("saved state is none the game committed in this run; keys off the last: %s" %
+                            ", ".join("%s=%r (last %r)" % (k, saved.get(k), states[-1].get(k)) for k in off[:8]))
         else:
             lost = max(0, n - match)
             self.report.lost(lost)

@@ -2,9 +2,11 @@
  *
  * Before each write or truncation of save.db, save.db-wal or save.db-journal it appends an undo record
  * to the log named by FH_POWERLOSS_LOG: the bytes the write replaces and the file's size before it.
- * After each fsync/fdatasync of such a file it appends a sync record. A write that has no sync record
- * after it was still in the operating system's cache: power_loss.py undoes those writes (all of them or
- * some, newest first) to leave what the disk would hold after the power went off. The -shm index is
+ * After each fsync/fdatasync of such a file it appends a sync record holding how many records the log
+ * had when the sync began. A sync is per file, whichever descriptor it goes through, and it covers the
+ * writes made before it began; a write from another thread while it runs may miss it. A write that no
+ * sync covers was still in the operating system's cache: power_loss.py undoes those writes (all of them
+ * or some, newest first) to leave what the disk would hold after the power went off. The -shm index is
  * memory that SQLite rebuilds from the -wal, so it is not recorded.
  *
  * The log is written before the write it describes, so a SIGKILL at any instant leaves an undo record
@@ -31,7 +33,7 @@ struct Record {
     uint32_t op;
     uint32_t file;
     uint32_t pad;
-    uint64_t offset; /* write: where; truncate: the new size */
+    uint64_t offset; /* write: where; truncate: the new size; sync: records logged before it began */
     uint64_t length; /* write: how many bytes */
     uint64_t oldSize;
     uint64_t oldLength; /* bytes of old content that follow the record */
@@ -39,6 +41,7 @@ struct Record {
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int logFd = -2;
+static uint64_t logged; /* records in the log, under the lock */
 static unsigned char fileOf[kMaxFds]; /* 0: not recorded; 1 db, 2 wal, 3 journal */
 
 static ssize_t (*real_pwrite64)(int, const void*, size_t, off64_t);
@@ -96,17 +99,18 @@ static int logFile(void) {
     return logFd;
 }
 
-static void writeAll(int fd, const void* data, size_t size) {
+static int writeAll(int fd, const void* data, size_t size) {
     const char* p = data;
     while (size > 0) {
         ssize_t n = real_write(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return 0;
         p += n;
         size -= (size_t)n;
     }
+    return 1;
 }
 
 static uint64_t sizeOf(int fd) {
@@ -141,7 +145,7 @@ static void note(int fd, int op, uint64_t offset, uint64_t length) {
         memcpy(joined, &r, sizeof r);
         if (r.oldLength)
             memcpy(joined + sizeof r, old, r.oldLength);
-        writeAll(log, joined, sizeof r + r.oldLength);
+        logged += (uint64_t)writeAll(log, joined, sizeof r + r.oldLength);
         free(joined);
     }
     free(old);
@@ -259,10 +263,16 @@ int ftruncate64(int fd, off64_t size) {
     return rc;
 }
 
-static int synced(int fd, int rc) {
+/* The sync runs outside the lock, as the store's other threads keep writing: what they log meanwhile is
+ * not counted as synced. */
+static int synced(int fd, int (*sync)(int)) {
+    pthread_mutex_lock(&lock);
+    uint64_t before = logged;
+    pthread_mutex_unlock(&lock);
+    int rc = sync(fd);
     if (rc == 0) {
         pthread_mutex_lock(&lock);
-        note(fd, kSync, 0, 0);
+        note(fd, kSync, before, 0);
         pthread_mutex_unlock(&lock);
     }
     return rc;
@@ -270,10 +280,10 @@ static int synced(int fd, int rc) {
 
 int fsync(int fd) {
     resolve();
-    return synced(fd, real_fsync(fd));
+    return synced(fd, real_fsync);
 }
 
 int fdatasync(int fd) {
     resolve();
-    return synced(fd, real_fdatasync(fd));
+    return synced(fd, real_fdatasync);
 }

@@ -4,6 +4,7 @@
 #include "platform/SaveStoreError.h"
 #include "platform/SaveStoreTooNewError.h"
 #include "platform/SaveStoreUnavailableError.h"
+#include "platform/WalSyncer.h"
 
 #include <sqlite3.h>
 
@@ -431,6 +432,12 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
     ProbeWrite(raw, path);
 
     std::unique_ptr<SaveStore> store(new SaveStore(db.release(), path, std::move(values)));
+    store->syncer_ = std::make_unique<WalSyncer>(path);
+    store->syncer_->onReport = [s = store.get()](const std::string& line) {
+        s->Report("save store " + s->path_ + ": " + line);
+    };
+    // The sync thread folds a long log into the database instead of the commit that made it long.
+    sqlite3_wal_hook(store->db_, &SaveStore::LogCommitted, store->syncer_.get());
     if (format) {
         try {
             format->Upgrade(*store, version);
@@ -495,9 +502,15 @@ SaveStore::~SaveStore() {
         if (broken_ && !unsavedTold_)
             Report("save store " + path_ + ": " + std::to_string(pending_.size()) +
                    " changes could not be saved");
+        // The close checkpoints and syncs only when no other program has the file open.
+        if (syncer_)
+            syncer_->SyncNow();
     } catch (...) {
         // A throwing error callback must not take the process down while closing.
     }
+    // The thread stops before the database it syncs closes.
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    syncer_.reset();
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_}) sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
 }
@@ -557,10 +570,14 @@ void SaveStore::SetStringDeferred(const std::string& key, const std::string& val
 
 void SaveStore::Commit() {
     CommitNow(false);
+    if (syncer_)
+        syncer_->Frame();
 }
 
 std::size_t SaveStore::Flush() {
     CommitNow(true);
+    if (syncer_)
+        syncer_->SyncNow();
     unsavedTold_ = broken_;
     return UnsavedChanges();
 }
@@ -596,6 +613,10 @@ std::string SaveStore::TypeOf(const std::string& key) const {
 
 std::string SaveStore::Path() const {
     return path_;
+}
+
+std::size_t SaveStore::SyncsRequested() const {
+    return syncer_ ? syncer_->SyncsRequested() : 0;
 }
 
 void SaveStore::Store(const std::string& key, Value value, bool deferred) {
@@ -643,6 +664,7 @@ bool SaveStore::WritePending() {
         Fail("commit");
         return false;
     }
+    Committed();
     pending_.clear();
     urgent_ = false;
     deferredCommits_ = 0;
@@ -683,6 +705,8 @@ void SaveStore::WriteSlice() {
     deferredCommits_ = 0;
     if (!Step(commit_))
         Fail("commit");
+    else
+        Committed();
 }
 
 // Gives an unfinished slice's keys back to `pending_`, to be written with everything else.
@@ -759,6 +783,19 @@ void SaveStore::CommitNow(bool force) {
     }
     if (!pending_.empty() || sliceOpen_)
         WriteSlice();
+}
+
+int SaveStore::LogCommitted(void* syncer, sqlite3* db, const char*, int pages) {
+    static_cast<WalSyncer*>(syncer)->LogLength(pages);
+    // Should the thread's folds keep failing, the frame folds what it can rather than let the log grow.
+    if (pages >= kFrameFoldPages)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void SaveStore::Committed() {
+    if (syncer_)
+        syncer_->Committed();
 }
 
 void SaveStore::Discard() {

@@ -16,6 +16,7 @@ struct sqlite3_stmt;
 namespace plat {
 
 class SaveFormat;
+class WalSyncer;
 
 /// The persistent key-value store that holds the whole saved game.
 ///
@@ -72,13 +73,14 @@ class SaveStore {
     /// How many commits a deferred value may wait: a second of frames.
     static constexpr int kDeferredCommits = 60;
 
-    /// Writes every plain change so far in one transaction, making it durable, and the deferred ones
-    /// with it (alone, a slice of them per commit). Cheap when nothing changed; meant to
-    /// be called once per frame (scene change, backgrounding and quit call Flush). While writes fail,
-    /// every 60th call tries the backlog again; the others return at once.
+    /// Writes every plain change so far in one transaction, and the deferred ones with it (alone, a
+    /// slice of them per commit). Cheap when nothing changed; meant to be called once per frame (scene
+    /// change, backgrounding and quit call Flush). While writes fail, every 60th call tries the backlog
+    /// again; the others return at once. A commit survives a kill at once and a power cut once the log is
+    /// synced: a thread of the store's syncs it a second of frames after a commit at the latest.
     void Commit();
-    /// Commits every change now, deferred ones too, retrying a failed backlog at once (at scene change,
-    /// backgrounding and quit); returns UnsavedChanges().
+    /// Commits every change now, deferred ones too, retrying a failed backlog at once, and syncs the log
+    /// before it returns (at scene change, backgrounding and quit); returns UnsavedChanges().
     std::size_t Flush();
     /// Whether the database is refusing writes: the values in memory are ahead of the file.
     bool WritesFailing() const { return broken_; }
@@ -95,10 +97,12 @@ class SaveStore {
     std::string TypeOf(const std::string& key) const;
     /// The database file, or ":memory:".
     std::string Path() const;
+    /// Syncs of the log asked of the store's thread so far (none in memory).
+    std::size_t SyncsRequested() const;
 
-    /// Receives run-time write failures (a full disk, another program's lock) and the line saying writing
-    /// works again. The in-memory values stay authoritative and are written again once the database
-    /// accepts writes. Without a callback they go to stderr.
+    /// Receives run-time write and sync failures (a full disk, another program's lock, a failing disk)
+    /// and the line saying writing or syncing works again. The in-memory values stay authoritative and are
+    /// written again once the database accepts writes. Without a callback they go to stderr.
     std::function<void(const std::string&)> onError;
 
   private:
@@ -117,6 +121,11 @@ class SaveStore {
     void Fail(const std::string& what);
     void Replay();
     void CommitNow(bool force);
+    void Committed();
+    // The log hook: passes the log's length to the sync thread.
+    static int LogCommitted(void* syncer, sqlite3* db, const char* name, int pages);
+    // A log this long (about 40 MB) is folded by the frame itself.
+    static constexpr int kFrameFoldPages = 10000;
     void Report(const std::string& message);
 
     sqlite3* db_ = nullptr;
@@ -143,6 +152,7 @@ class SaveStore {
     bool broken_ = false;       // the database lost some of `pending_`; they are replayed at a later commit
     bool unsavedTold_ = false;  // Flush returned the unsaved count and nothing changed since
     int retryCountdown_ = 0;
+    std::unique_ptr<WalSyncer> syncer_;  // a file's log; stopped before the database closes
 };
 
 }  // namespace plat

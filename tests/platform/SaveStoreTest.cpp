@@ -369,4 +369,63 @@ TEST_F(SaveStoreFile, DeferredValuesWaitASecondOfCommitsOrTheNextWrite) {
     EXPECT_EQ(CommittedInt(path_, "coins"), 6);
 }
 
+// The log is synced off the frame a second of frames after a commit at the latest, at once after a quiet
+// spell, never without a commit, and before Flush returns.
+TEST_F(SaveStoreFile, TheLogIsSyncedAfterACommitAndNeverWithoutOne) {
+    auto store = SaveStore::Open(path_);
+    for (int i = 0; i < 3 * SaveStore::kDeferredCommits; ++i) store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 0u);
+    EXPECT_EQ(store->Flush(), 0u);
+    EXPECT_EQ(store->SyncsRequested(), 0u) << "synced with nothing committed";
+
+    store->SetInt("coins", 5);
+    store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 1u);
+    // Unchanged values commit nothing.
+    store->Flush();
+    for (int i = 0; i < 3 * SaveStore::kDeferredCommits; ++i) {
+        store->SetInt("coins", 5);
+        store->Commit();
+    }
+    EXPECT_EQ(store->SyncsRequested(), 1u);
+
+    // Deferred values alone commit a second later; that commit is synced.
+    store->SetIntDeferred("countdown", 10);
+    for (int i = 1; i < SaveStore::kDeferredCommits; ++i) store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 1u);
+    store->Commit();
+    EXPECT_EQ(store->SyncsRequested(), 2u);
+
+    store->Flush();
+    store->SetInt("coins", 6);
+    EXPECT_EQ(store->Flush(), 0u);
+    EXPECT_EQ(store->SyncsRequested(), 3u);
+    EXPECT_EQ(CommittedInt(path_, "coins"), 6);
+    EXPECT_EQ(SaveStore::InMemory()->SyncsRequested(), 0u);
+}
+
+// A log grown past its fold length is folded into the database file by the store's thread: the file alone
+// (a copy without its log) holds what was committed before the fold, and the log starts afresh instead of
+// growing with every commit.
+TEST_F(SaveStoreFile, ALongLogIsFoldedIntoTheDatabaseFile) {
+    auto store = SaveStore::Open(path_);
+    store->SetInt("first", 1);
+    store->Commit();
+    const std::string bulk(16 * 1024, 'x');
+    constexpr int kCommits = 800;  // about 16 MB of log if it were never folded
+    for (int i = 0; i < kCommits; ++i) {
+        store->SetString("bulk" + std::to_string(i), bulk);
+        store->Commit();
+        // A quiet moment now and then, as play has: a fold can finish before the next commit.
+        if (i % 100 == 99)
+            store->Flush();
+    }
+    store->Flush();
+    const auto copy = dir_ / "copy.db";
+    std::filesystem::copy_file(path_, copy);
+    EXPECT_EQ(CommittedInt(copy.string(), "first"), 1);
+    EXPECT_LT(std::filesystem::file_size(path_ + "-wal"), std::uintmax_t{10} << 20)
+        << "the log was never started afresh";
+}
+
 }  // namespace
