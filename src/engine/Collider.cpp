@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -82,10 +83,15 @@ void Collider::ShapeInto(WorldShape& s) const {
 }
 
 KinematicBody* Collider::AttachedBody() const {
+    // The class is final: comparing the exact type is the cast's answer without its search of the
+    // hierarchy, and this runs for every collider placed in the contact grid.
     for (const SceneObject* o = &Object(); o; o = o->Parent())
         for (const auto& c : o->Components())
-            if (auto* body = dynamic_cast<KinematicBody*>(c.get()); body && body->enabled)
-                return body;
+            if (c && typeid(*c) == typeid(KinematicBody)) {
+                auto* body = static_cast<KinematicBody*>(c.get());
+                if (body->enabled)
+                    return body;
+            }
     return nullptr;
 }
 

@@ -26,7 +26,7 @@ struct WorldShape {
 
 /// A 2D collider on a scene object. Shape coordinates are relative to the object and scaled with it
 /// (a negative scale mirrors them).
-class Collider : public Component {
+class Collider final : public Component {
   public:
     ~Collider() override;
 
@@ -72,7 +72,7 @@ class Collider : public Component {
 };
 
 /// Makes the colliders of its object and its descendants report contacts while they move or stand.
-class KinematicBody : public Component {
+class KinematicBody final : public Component {
   public:
     void Register() override;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -231,6 +232,7 @@ struct Physics2D::Impl {
         Collider* collider = nullptr;  // nullptr: a free slot
         std::uint64_t serial = 0;      // registration order; breaks ties and detects a reused address
         bool dirty = false;            // to be looked at in the next evaluation
+        bool stale = false;            // changed since it was last placed (an overlap query places it early)
         // What contacts were last found from; only a live trigger is hashed.
         bool hashed = false;
         CellRange cells;
@@ -263,7 +265,12 @@ struct Physics2D::Impl {
     std::uint64_t nextSerial = 1;
     std::vector<std::uint32_t> dirty;  // slots marked dirty, each once
     std::vector<SceneObject*> moved;   // objects whose transform changed since the last evaluation
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;  // cell -> hashed slots
+    // A cell's hashed slots, those with a body apart: a collider without one only pairs with those, and
+    // most of a farm stands without one.
+    struct Cell {
+        std::vector<std::uint32_t> plain, bodied;
+    };
+    std::unordered_map<std::uint64_t, Cell> grid;
     std::vector<std::uint32_t> oversized;  // hashed slots too large for the grid
     std::vector<Pair> pairs;               // sorted by (lo, hi)
     std::vector<Event> pending;
@@ -280,6 +287,7 @@ struct Physics2D::Impl {
     }
 
     void MarkDirty(std::uint32_t s) {
+        slots[s].stale = true;
         if (slots[s].dirty)
             return;
         slots[s].dirty = true;
@@ -294,8 +302,8 @@ struct Physics2D::Impl {
     // Every registered collider of the object and its descendants.
     void MarkTree(const SceneObject& o) {
         for (const auto& c : o.Components())
-            if (auto* collider = dynamic_cast<const Collider*>(c.get()))
-                MarkDirty(collider);
+            if (c && typeid(*c) == typeid(Collider))  // final: the exact type is the cast's answer
+                MarkDirty(static_cast<const Collider*>(c.get()));
         for (const SceneObject* child : o.Children()) MarkTree(*child);
     }
 
@@ -318,7 +326,7 @@ struct Physics2D::Impl {
         for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
             for (long x = slot.cells.x0; x <= slot.cells.x1; ++x)
                 if (auto it = grid.find(CellKey(x, y)); it != grid.end())
-                    drop(it->second);
+                    drop(slot.body ? it->second.bodied : it->second.plain);
     }
 
     void Hash(std::uint32_t s) {
@@ -330,7 +338,10 @@ struct Physics2D::Impl {
             return;
         }
         for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
-            for (long x = slot.cells.x0; x <= slot.cells.x1; ++x) grid[CellKey(x, y)].push_back(s);
+            for (long x = slot.cells.x0; x <= slot.cells.x1; ++x) {
+                Cell& cell = grid[CellKey(x, y)];
+                (slot.body ? cell.bodied : cell.plain).push_back(s);
+            }
     }
 
     Pair* FindPair(std::uint64_t lo, std::uint64_t hi) {
@@ -376,10 +387,14 @@ void Physics2D::Impl::CollectChanges() {
     moved.clear();
 }
 
-// Each dirty collider takes its place anew: a live trigger is hashed where it stands now.
+// Each dirty collider changed since it was last placed takes its place anew: a live trigger is hashed
+// where it stands now.
 void Physics2D::Impl::Refresh() {
     for (std::uint32_t s : dirty) {
         Slot& slot = slots[s];
+        if (!slot.stale)
+            continue;
+        slot.stale = false;
         Unhash(s);
         Collider& c = *slot.collider;
         if (c.role != ColliderRole::Trigger || !c.IsLive())
@@ -427,8 +442,11 @@ void Physics2D::Impl::FindOverlaps() {
         }
         for (long y = a.cells.y0; y <= a.cells.y1; ++y)
             for (long x = a.cells.x0; x <= a.cells.x1; ++x)
-                if (auto it = grid.find(CellKey(x, y)); it != grid.end())
-                    for (std::uint32_t j : it->second) consider(j);
+                if (auto it = grid.find(CellKey(x, y)); it != grid.end()) {
+                    for (std::uint32_t j : it->second.bodied) consider(j);
+                    if (a.body)
+                        for (std::uint32_t j : it->second.plain) consider(j);
+                }
         for (std::uint32_t j : oversized) consider(j);
     }
     for (std::uint32_t s : dirty) slots[s].dirty = false;
@@ -504,6 +522,7 @@ void Physics2D::Remove(Collider* c) {
     if (m.slots[slot].dirty)
         m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), slot));
     m.slots[slot].dirty = false;
+    m.slots[slot].stale = false;
     m.slots[slot].collider = nullptr;
     m.freeSlots.push_back(slot);
 
@@ -659,16 +678,41 @@ Collider* Physics2D::RaycastPoint(Vec2 world) const {
 }
 
 std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std::string& tag) const {
+    Impl& m = *impl_;
+    // The reported moves and changes are applied first, so that the grid holds every live trigger where it
+    // stands now; the colliders stay dirty and the next evaluation still looks at them.
+    m.CollectChanges();
+    m.Refresh();
     std::vector<Hit> hits;
     const Aabb box = BoundsOf(shape);
-    WorldShape s;  // one shape filled for each collider: a polygon's points are not allocated anew
-    for (const Impl::Slot& e : impl_->slots) {
+    const CellRange cells = CellsOf(box);
+    if (m.stamp.size() < m.slots.size())
+        m.stamp.resize(m.slots.size(), 0);
+    if (++m.stampNow == 0) {
+        std::fill(m.stamp.begin(), m.stamp.end(), 0);
+        m.stampNow = 1;
+    }
+    auto consider = [&](std::uint32_t j) {
+        if (m.stamp[j] == m.stampNow)
+            return;
+        m.stamp[j] = m.stampNow;
+        const Impl::Slot& e = m.slots[j];
         Collider* c = e.collider;
-        if (!c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
-            continue;
-        c->ShapeInto(s);
-        if (BoundsTouch(box, BoundsOf(s)) && Overlap(shape, s))
+        if (!e.hashed || !c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
+            return;
+        if (BoundsTouch(box, e.box) && Overlap(shape, e.shape))
             hits.push_back({c, e.serial});
+    };
+    if (cells.tooLarge) {
+        for (std::uint32_t j = 0; j < m.slots.size(); ++j) consider(j);
+    } else {
+        for (long y = cells.y0; y <= cells.y1; ++y)
+            for (long x = cells.x0; x <= cells.x1; ++x)
+                if (auto it = m.grid.find(CellKey(x, y)); it != m.grid.end()) {
+                    for (std::uint32_t j : it->second.plain) consider(j);
+                    for (std::uint32_t j : it->second.bodied) consider(j);
+                }
+        for (std::uint32_t j : m.oversized) consider(j);
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) {
         return std::make_pair(p.collider->Object().Sequence(), p.serial) <

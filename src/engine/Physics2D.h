@@ -42,7 +42,8 @@ class Physics2D {
 
     /// Topmost live press collider containing the world point, by SortKeyOf its object; nullptr if none.
     Collider* RaycastPoint(Vec2 world) const;
-    /// Live trigger colliders with this tag whose shapes overlap the shape (edges alone do not count).
+    /// Live trigger colliders with this tag whose shapes overlap the shape (edges alone do not count), in
+    /// the order their objects were created. Looks in the contact grid after placing the reported changes.
     std::vector<Collider*> OverlapTag(const WorldShape& shape, const std::string& tag) const;
     /// Evaluates contacts from the current positions and sends the starts and ends (frame step 4).
     void EvaluateContacts();

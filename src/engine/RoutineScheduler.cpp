@@ -26,6 +26,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, const Time&
     e.owner = &owner;
     e.handle = h;
     entries_.push_back(e);
+    ++owned_[&owner];
     Run(id, now);
     return Find(id) ? id : 0;
 }
@@ -79,6 +80,8 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+    if (owned_.find(&owner) == owned_.end())
+        return;
     std::vector<RoutineId> ids;
     for (const auto& e : entries_)
         if (e.owner == &owner)
@@ -105,6 +108,8 @@ void RoutineScheduler::Erase(RoutineId id) {
         return;
     auto it = entries_.begin() + (e - entries_.data());
     Handle h = it->handle;
+    if (auto owner = owned_.find(it->owner); owner != owned_.end() && --owner->second == 0)
+        owned_.erase(owner);
     entries_.erase(it);
     // Destroying the frame runs destructors of the routine's locals, which may stop other routines.
     if (h)

@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -61,6 +62,9 @@ class RoutineScheduler {
     void Erase(RoutineId id);
 
     std::vector<Entry> entries_;  // sorted by id: ids only grow, so Find is a binary search
+    // Entries per owner, so that stopping the routines of a component that has none (most of a scene being
+    // destroyed) looks at nothing.
+    std::unordered_map<const Component*, std::uint32_t> owned_;
     std::vector<RoutineId> due_;
     RoutineId nextId_ = 1;
 };

@@ -432,11 +432,12 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
     ProbeWrite(raw, path);
 
     std::unique_ptr<SaveStore> store(new SaveStore(db.release(), path, std::move(values)));
-    // SQLite names the log after the database file.
-    store->syncer_ = std::make_unique<WalSyncer>(path + "-wal");
+    store->syncer_ = std::make_unique<WalSyncer>(path);
     store->syncer_->onReport = [s = store.get()](const std::string& line) {
         s->Report("save store " + s->path_ + ": " + line);
     };
+    // The sync thread folds a long log into the database instead of the commit that made it long.
+    sqlite3_wal_hook(store->db_, &SaveStore::LogCommitted, store->syncer_.get());
     if (format) {
         try {
             format->Upgrade(*store, version);
@@ -508,6 +509,7 @@ SaveStore::~SaveStore() {
         // A throwing error callback must not take the process down while closing.
     }
     // The thread stops before the database it syncs closes.
+    sqlite3_wal_hook(db_, nullptr, nullptr);
     syncer_.reset();
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_}) sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
@@ -781,6 +783,14 @@ void SaveStore::CommitNow(bool force) {
     }
     if (!pending_.empty() || sliceOpen_)
         WriteSlice();
+}
+
+int SaveStore::LogCommitted(void* syncer, sqlite3* db, const char*, int pages) {
+    static_cast<WalSyncer*>(syncer)->LogLength(pages);
+    // Should the thread's folds keep failing, the frame folds what it can rather than let the log grow.
+    if (pages >= kFrameFoldPages)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 void SaveStore::Committed() {

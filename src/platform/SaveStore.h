@@ -122,6 +122,10 @@ class SaveStore {
     void Replay();
     void CommitNow(bool force);
     void Committed();
+    // The log hook: passes the log's length to the sync thread.
+    static int LogCommitted(void* syncer, sqlite3* db, const char* name, int pages);
+    // A log this long (about 40 MB) is folded by the frame itself.
+    static constexpr int kFrameFoldPages = 10000;
     void Report(const std::string& message);
 
     sqlite3* db_ = nullptr;

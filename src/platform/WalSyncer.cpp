@@ -1,7 +1,9 @@
 #include "platform/WalSyncer.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,21 +13,25 @@
 
 namespace plat {
 
-namespace {
-
 // The log file's own descriptor, used by the sync thread alone. The log is never locked (SQLite locks the
 // database and its -shm index), so this descriptor cannot drop a lock of the store's connection.
-class LogFile {
+class WalSyncer::LogFile {
   public:
-    explicit LogFile(std::string path) : path_(std::move(path)) {}
+    LogFile(std::string databasePath, std::string path)
+        : databasePath_(std::move(databasePath)), path_(std::move(path)) {}
     ~LogFile() {
         if (fd_ >= 0)
             ::close(fd_);
+        // Never the file's last connection (the store's own is still open), so closing folds nothing.
+        if (db_)
+            sqlite3_close_v2(db_);
     }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
     int Sync() {
+        if (foldWanted.exchange(false) && !Fold())
+            foldWanted = true;
         if (fd_ < 0) {
             fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0)
@@ -53,17 +59,43 @@ class LogFile {
         return 0;
     }
 
+    // Set by the store's commits once the log is long enough to fold into the database.
+    std::atomic<bool> foldWanted{false};
+
   private:
+    // Copies the log's commits into the database through a connection of this thread's own, so that the
+    // frame whose commit makes the log long never does it. A passive fold waits for nobody and syncs the log
+    // before and the database after it copies; the store's next commit then starts the log afresh. Returns
+    // whether the whole log was folded; a busy or failing fold is tried again at the next sync.
+    bool Fold() {
+        if (!db_) {
+            // A new connection learns that the file keeps a log only once it has read the file.
+            if (sqlite3_open_v2(databasePath_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                sqlite3_exec(db_, "PRAGMA journal_mode", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db_);
+                db_ = nullptr;
+                return false;
+            }
+        }
+        int logFrames = 0;
+        int folded = 0;
+        const int rc =
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+        return rc == SQLITE_OK && logFrames >= 0 && folded >= logFrames;
+    }
+
+    std::string databasePath_;
     std::string path_;
     int fd_ = -1;
     bool folderSynced_ = false;
+    sqlite3* db_ = nullptr;
 };
 
-}  // namespace
-
-WalSyncer::WalSyncer(const std::string& logPath) {
-    auto file = std::make_shared<LogFile>(logPath);
+WalSyncer::WalSyncer(const std::string& databasePath) {
+    // SQLite names the log after the database file.
+    auto file = std::make_shared<LogFile>(databasePath, databasePath + "-wal");
     sync_ = [file] { return file->Sync(); };
+    file_ = std::move(file);
 }
 
 WalSyncer::WalSyncer(SyncFunction sync) : sync_(std::move(sync)) {}
@@ -76,6 +108,11 @@ WalSyncer::~WalSyncer() {
     wake_.notify_one();
     if (thread_.joinable())
         thread_.join();
+}
+
+void WalSyncer::LogLength(int pages) {
+    if (file_ && pages >= kFoldPages)
+        file_->foldWanted = true;
 }
 
 void WalSyncer::Frame() {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,9 +25,10 @@ class WalSyncer {
     /// Makes every write to the file so far durable: 0, or the errno of the failure.
     using SyncFunction = std::function<int()>;
 
-    /// Syncs the file at `logPath` (fdatasync), opened on the first sync and kept open; the folder is
-    /// synced too on that first sync, so that a log created by this run is found after a power cut.
-    explicit WalSyncer(const std::string& logPath);
+    /// Syncs the log of the database at `databasePath` (fdatasync), opened on the first sync and kept open;
+    /// the folder is synced too on that first sync, so that a log created by this run is found after a
+    /// power cut. Once the log is kFoldPages long, the sync folds it into the database first.
+    explicit WalSyncer(const std::string& databasePath);
     /// Runs `sync` instead (tests).
     explicit WalSyncer(SyncFunction sync);
     /// Waits for a sync in progress and stops the thread.
@@ -36,6 +38,9 @@ class WalSyncer {
 
     /// A transaction was committed: it waits for the next sync.
     void Committed() { waiting_ = true; }
+    /// The log's length in pages after a commit (the store's log hook): a long log is folded into the
+    /// database at the next sync, off the frame.
+    void LogLength(int pages);
     /// Called once a frame, after the store's commit. Asks the thread for a sync when a commit waits and
     /// kSyncFrames frames have passed since the last request (at once after a quiet spell). Never waits
     /// for a sync: one still running puts the request off to a later frame.
@@ -50,12 +55,15 @@ class WalSyncer {
     std::size_t SyncsRequested() const { return requested_; }
     /// The frames a commit may wait for its sync: a second of play.
     static constexpr int kSyncFrames = 60;
+    /// A log this long is folded into the database by the sync thread (SQLite's own default length).
+    static constexpr int kFoldPages = 1000;
 
     /// Receives, on the calling thread, the first of a run of failing syncs and the line saying syncing
     /// works again. While syncs fail, one is tried again every kSyncFrames frames.
     std::function<void(const std::string&)> onReport;
 
   private:
+    class LogFile;
     void Run();
     // Hands a sync to the thread; `lock` holds `mutex_` and the thread is idle.
     void Hand(std::unique_lock<std::mutex>& lock);
@@ -65,6 +73,7 @@ class WalSyncer {
     void Tell(const std::vector<std::string>& reports);
 
     SyncFunction sync_;
+    std::shared_ptr<LogFile> file_;  // the real log's, null with a stand-in sync
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;  // the thread waits here for a sync to run or for the stop

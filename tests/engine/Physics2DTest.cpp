@@ -445,6 +445,7 @@ class Physics2DIncremental : public Physics2DContacts {
     SceneObject* Create() {
         SceneObject* parent = !objects.empty() && Chance(0.25) ? Pick(objects) : nullptr;
         SceneObject* o = engine.NewObject("o" + std::to_string(++created), parent);
+        o->tag = created % 3 == 0 ? "Maps" : "Foot";  // for the overlap queries; contacts ignore it
         o->SetPosition({Coordinate(), Coordinate(), 0.f});
         switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
             case 0:
@@ -544,6 +545,62 @@ TEST_F(Physics2DIncremental, EveryFrameReportsWhatAFullEvaluationFinds) {
     }
     // The sequence must really make and break contacts.
     EXPECT_GT(reported, 1000);
+}
+
+// Overlap queries look in the contact grid, brought up to date first. Between the changes of a frame
+// (moves, copies, switches, shape edits not evaluated yet) they must find exactly what a scan of every
+// collider finds, in creation order, and the frame's contacts must still be reported as before.
+TEST_F(Physics2DIncremental, OverlapTagFindsWhatAScanOfEveryColliderFinds) {
+    for (int i = 0; i < 40; ++i) Create();
+    int found = 0;
+    auto check = [&](int frame) {
+        for (int q = 0; q < 3; ++q) {
+            const Vec2 at{Coordinate(), Coordinate()};
+            WorldShape shape;
+            switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+                case 0:
+                    shape = Box(at, {0.25f + Coordinate() / 8.f, 0.5f});
+                    break;
+                case 1:
+                    shape = Circle(at, 0.2f + Coordinate() / 6.f);
+                    break;
+                case 2:
+                    shape =
+                        Poly({{at.x - 1.f, at.y}, {at.x + 0.5f, at.y - 0.75f}, {at.x + 0.25f, at.y + 1.f}});
+                    break;
+                default:
+                    shape = Box(at, {6.f, 5.f});  // wider than the grid takes
+            }
+            const std::string tag = Chance(0.75) ? "Foot" : "Maps";
+            std::vector<Collider*> expected;
+            for (SceneObject* o : objects)
+                if (auto* c = o->GetComponent<Collider>();
+                    Live(*c) && o->tag == tag && Physics2D::Overlap(shape, c->Shape()))
+                    expected.push_back(c);
+            std::sort(expected.begin(), expected.end(), [](const Collider* a, const Collider* b) {
+                return a->Object().Sequence() < b->Object().Sequence();
+            });
+            ASSERT_EQ(engine.Physics().OverlapTag(shape, tag), expected)
+                << "frame " << frame << " query " << q;
+            found += int(expected.size());
+        }
+    };
+    PairSet before;
+    for (int frame = 0; frame < 1500 && !HasFailure(); ++frame) {
+        if (objects.size() < 20)
+            Create();
+        Change();
+        check(frame);
+        Change();
+        check(frame);
+        const PairSet after = Touching();
+        const Log expected = Expected(before, after);
+        log.clear();
+        engine.Step(1.f / 60.f);
+        ASSERT_EQ(log, expected) << "frame " << frame;
+        before = after;
+    }
+    EXPECT_GT(found, 1000);
 }
 
 // --- queries -------------------------------------------------------------------------------------

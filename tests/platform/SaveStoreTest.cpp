@@ -404,4 +404,28 @@ TEST_F(SaveStoreFile, TheLogIsSyncedAfterACommitAndNeverWithoutOne) {
     EXPECT_EQ(SaveStore::InMemory()->SyncsRequested(), 0u);
 }
 
+// A log grown past its fold length is folded into the database file by the store's thread: the file alone
+// (a copy without its log) holds what was committed before the fold, and the log starts afresh instead of
+// growing with every commit.
+TEST_F(SaveStoreFile, ALongLogIsFoldedIntoTheDatabaseFile) {
+    auto store = SaveStore::Open(path_);
+    store->SetInt("first", 1);
+    store->Commit();
+    const std::string bulk(16 * 1024, 'x');
+    constexpr int kCommits = 800;  // about 16 MB of log if it were never folded
+    for (int i = 0; i < kCommits; ++i) {
+        store->SetString("bulk" + std::to_string(i), bulk);
+        store->Commit();
+        // A quiet moment now and then, as play has: a fold can finish before the next commit.
+        if (i % 100 == 99)
+            store->Flush();
+    }
+    store->Flush();
+    const auto copy = dir_ / "copy.db";
+    std::filesystem::copy_file(path_, copy);
+    EXPECT_EQ(CommittedInt(copy.string(), "first"), 1);
+    EXPECT_LT(std::filesystem::file_size(path_ + "-wal"), std::uintmax_t{10} << 20)
+        << "the log was never started afresh";
+}
+
 }  // namespace
