@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <string>
@@ -129,20 +130,20 @@ class SaveKeys {
     }
 
   private:
-    /// The texts followed by the decimal indices, built in one buffer: restore builds several keys per
-    /// object, and joining temporaries allocated for each part.
+    /// The texts followed by the decimal indices (at most three), written straight into a string of the
+    /// exact size: a key of up to 15 characters (most status and position keys) then stays in the string
+    /// itself, and restore builds several keys per object without allocating or growing a buffer.
     static std::string Built(std::initializer_list<std::string_view> texts,
                              std::initializer_list<int> indices) {
-        std::size_t size = 11 * indices.size();
+        char digits[3 * 11];
+        char* digitsEnd = digits;
+        for (int i : indices) digitsEnd = std::to_chars(digitsEnd, digits + sizeof digits, i).ptr;
+        std::size_t size = static_cast<std::size_t>(digitsEnd - digits);
         for (std::string_view t : texts) size += t.size();
-        std::string out;
-        out.reserve(size);
-        for (std::string_view t : texts) out += t;
-        char digits[12];
-        for (int i : indices) {
-            const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-            out.append(digits, end);
-        }
+        std::string out(size, '\0');
+        char* at = out.data();
+        for (std::string_view t : texts) at = std::copy(t.begin(), t.end(), at);
+        std::copy(digits, digitsEnd, at);
         return out;
     }
 };

@@ -63,13 +63,14 @@ void Breed::InitData() {
     auto& store = Store(*this);
     const int k = idBreed;
     const int s = idSeri;
-    if (!store.HasKey(SaveKeys::StatusBreed(k, s))) {
-        store.SetInt(SaveKeys::StatusBreed(k, s), status);
+    const std::string statusKey = SaveKeys::StatusBreed(k, s);
+    if (!store.HasKey(statusKey)) {
+        store.SetInt(statusKey, status);
         PositionKeys::Save(store, "Breed", k, s, Root().Position());
         store.SetInt(SaveKeys::NumberAnimal(k, s), numberAnimal);
         return;
     }
-    status = store.GetInt(SaveKeys::StatusBreed(k, s));
+    status = store.GetInt(statusKey);
     numberAnimal = store.GetInt(SaveKeys::NumberAnimal(k, s));
     const int amount = AmountPet();
     const std::string pen = "pen " + std::to_string(k) + "/" + std::to_string(s);

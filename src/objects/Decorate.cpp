@@ -23,14 +23,15 @@ void Decorate::Restore() {
 
 void Decorate::InitData() {
     auto& store = Store(*this);
-    if (store.HasKey(SaveKeys::StatusDCR(idDCR, idSeri))) {
-        status = store.GetInt(SaveKeys::StatusDCR(idDCR, idSeri));
+    const std::string statusKey = SaveKeys::StatusDCR(idDCR, idSeri);
+    if (store.HasKey(statusKey)) {
+        status = store.GetInt(statusKey);
         rotation = store.GetInt(SaveKeys::RotationTree(idDCR, idSeri)) == 1;
         if (rotation)
             ApplyMirror();
         return;
     }
-    store.SetInt(SaveKeys::StatusDCR(idDCR, idSeri), status);
+    store.SetInt(statusKey, status);
     store.SetInt(SaveKeys::RotationTree(idDCR, idSeri), 0);
     FreeDrop();
 }

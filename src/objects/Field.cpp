@@ -48,25 +48,27 @@ void Field::InitData() {
     auto& store = Store(*this);
     const int k = idField;
     const int s = idSeri;
-    if (!store.HasKey(SaveKeys::StatusField(k, s))) {
-        store.SetInt(SaveKeys::StatusField(k, s), status);
+    const std::string statusKey = SaveKeys::StatusField(k, s);
+    const std::string seedKey = SaveKeys::IdSeedField(k, s);
+    if (!store.HasKey(statusKey)) {
+        store.SetInt(statusKey, status);
         PositionKeys::Save(store, "Field", k, s, Object().Position());
-        store.SetInt(SaveKeys::IdSeedField(k, s), idSeed);
+        store.SetInt(seedKey, idSeed);
         SaveCountdown();
         return;
     }
-    status = store.GetInt(SaveKeys::StatusField(k, s));
+    status = store.GetInt(statusKey);
     if (status != 1 && status != 2)
         return;
-    idSeed = store.GetInt(SaveKeys::IdSeedField(k, s));
+    idSeed = store.GetInt(seedKey);
     const Seed* seed = SeedRecord(idSeed);
     if (!seed) {
         Log(*this, "field " + std::to_string(k) + "/" + std::to_string(s) + " holds seed " +
                        std::to_string(idSeed) + ", which the catalog lacks; restored empty");
         status = 0;
         idSeed = 0;
-        store.SetInt(SaveKeys::StatusField(k, s), 0);
-        store.SetInt(SaveKeys::IdSeedField(k, s), 0);
+        store.SetInt(statusKey, 0);
+        store.SetInt(seedKey, 0);
         return;
     }
     if (status == 2) {

@@ -39,20 +39,27 @@ bool ParseSerial(std::string_view rest, int& out) {
 
 /// Whether `reads(otherKind, number)` holds for some kind below `kinds` other than k whose decimal text
 /// begins the text of k followed by n, the rest read as that kind's number. Built without allocating:
-/// restore asks this of every saved object.
+/// restore asks this of every saved object. A kind whose text begins the joined text is the number its
+/// first digits spell, so only one kind per digit count is tried; one of k's own digit count is k itself,
+/// which leaves nothing to try for the single-digit kinds of a family of at most ten.
 template <class Reads>
 bool AnyOtherReading(int kinds, int k, int n, Reads&& reads) {
     char text[24];
     char* end = std::to_chars(text, text + 12, k).ptr;
+    const auto kindSize = static_cast<std::size_t>(end - text);
     end = std::to_chars(end, text + sizeof text, n).ptr;
     const std::string_view joined(text, static_cast<std::size_t>(end - text));
-    for (int otherKind = 0; otherKind < kinds; ++otherKind) {
-        char head[12];
-        const auto headSize =
-            static_cast<std::size_t>(std::to_chars(head, head + sizeof head, otherKind).ptr - head);
+    std::int64_t otherKind = 0;
+    for (std::size_t headSize = 1; headSize < joined.size() && headSize <= 10; ++headSize) {
+        const char digit = joined[headSize - 1];
+        if (digit < '0' || digit > '9' || (headSize > 1 && joined[0] == '0'))
+            break;  // no kind's text holds a sign, or a leading zero
+        otherKind = otherKind * 10 + (digit - '0');
+        if (otherKind >= kinds)
+            break;  // longer heads spell larger numbers still
         int number = 0;
-        if (otherKind != k && joined.compare(0, headSize, std::string_view(head, headSize)) == 0 &&
-            ParseSerial(joined.substr(headSize), number) && reads(otherKind, number))
+        if (headSize != kindSize && ParseSerial(joined.substr(headSize), number) &&
+            reads(static_cast<int>(otherKind), number))
             return true;
     }
     return false;

@@ -61,9 +61,10 @@ void Tree::InitData() {
         return;
     }
     totalTime = record->inforTrees.time;
-    if (!store.HasKey(SaveKeys::StatusTree(k, s))) {
+    const std::string statusKey = SaveKeys::StatusTree(k, s);
+    if (!store.HasKey(statusKey)) {
         // First placement: a full countdown from now; the template shows the first stage.
-        store.SetInt(SaveKeys::StatusTree(k, s), status);
+        store.SetInt(statusKey, status);
         PositionKeys::Save(store, "Tree", k, s, Object().Position());
         timeLive = totalTime;
         SaveCountdown();
@@ -71,7 +72,7 @@ void Tree::InitData() {
         return;
     }
     const std::string where = "tree " + std::to_string(k) + "/" + std::to_string(s);
-    status = store.GetInt(SaveKeys::StatusTree(k, s));
+    status = store.GetInt(statusKey);
     if (status != kGrowing && status != kBearing && status != kRegrowing) {
         Log(*this, where + " holds status " + std::to_string(status) +
                        ", which no state has; restored as growing from its saved time");
