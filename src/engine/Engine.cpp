@@ -214,10 +214,12 @@ void Engine::MarkDestroyed(SceneObject& object) {
         if (!o.IsDestroyed())
             all.push_back(&o);
     });
+    std::vector<const Component*> owners;
     for (auto* o : all) {
         o->life_->alive = false;
-        for (auto& c : o->components_) routines_->StopAll(*c);
+        for (auto& c : o->components_) owners.push_back(c.get());
     }
+    routines_->StopAllOf(std::move(owners));
     for (auto* o : all)
         for (auto& c : o->components_)
             if (c->registered_)

@@ -89,6 +89,36 @@ void RoutineScheduler::StopAll(const Component& owner) {
     for (RoutineId id : ids) Stop(id);
 }
 
+void RoutineScheduler::StopAllOf(std::vector<const Component*> owners) {
+    std::erase_if(owners, [this](const Component* c) { return owned_.find(c) == owned_.end(); });
+    if (owners.empty())
+        return;
+    std::sort(owners.begin(), owners.end());
+    std::vector<Handle> stopped;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        const bool listed = std::binary_search(owners.begin(), owners.end(), e.owner);
+        if (listed && e.running)
+            e.cancelled = true;  // freed as soon as it suspends
+        if (!listed || e.running) {
+            if (kept != i)
+                entries_[kept] = e;
+            ++kept;
+            continue;
+        }
+        stopped.push_back(e.handle);
+        if (auto owner = owned_.find(e.owner); owner != owned_.end() && --owner->second == 0)
+            owned_.erase(owner);
+    }
+    entries_.resize(kept);
+    // Destroying a frame runs destructors of the routine's locals, which may stop other routines: the list
+    // is whole again before they run.
+    for (Handle h : stopped)
+        if (h)
+            h.destroy();
+}
+
 bool RoutineScheduler::IsRunning(RoutineId id) const {
     auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     return it != entries_.end() && !it->cancelled;

@@ -23,6 +23,9 @@ class RoutineScheduler {
     /// Stops one routine. Safe from inside it: it is then never resumed and freed once it suspends.
     void Stop(RoutineId id);
     void StopAll(const Component& owner);
+    /// Stops every routine of all these owners in one pass over the routines (a destroyed scene's
+    /// components); the stopped frames are freed once none of them is listed any more.
+    void StopAllOf(std::vector<const Component*> owners);
     bool IsRunning(RoutineId id) const;
     /// Resumes every routine whose wait has elapsed at this frame (frame step 3). afterEach runs after
     /// each resumed routine (the engine flushes pending second passes there).

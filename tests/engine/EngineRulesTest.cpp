@@ -550,6 +550,7 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
         const char* name;
         std::function<void(RoutineRig&)> act;
         Log steps;
+        Log otherSteps = {};  // checked when given
     } cases[] = {
         {"left alone it runs to the end", [](RoutineRig& r) { r.Start(); }, {"r.0", "r.1", "r.2"}},
         {"unknown ids change nothing",
@@ -621,6 +622,14 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
              r.engine.Destroy(r.parent);
          },
          {"r.0"}},
+        {"owner destroyed while another object's routine waits",
+         [](RoutineRig& r) {
+             r.other->StartRoutine(Script(&r.log, "k", {kZero, kZero}));
+             r.Start();
+             r.engine.Destroy(r.parent);
+         },
+         {"r.0"},
+         {"k.0", "k.1", "k.2"}},
         {"owner destroyed from inside the routine",
          [](RoutineRig& r) {
              r.atStep = [&r](std::size_t i) {
@@ -660,6 +669,9 @@ TEST(EngineRulesRoutines, StoppedOrOrphanedRoutinesNeverResumeAndAreFreed) {
             c.act(rig);
             rig.Frames(4);
             EXPECT_EQ(rig.Starting("r."), c.steps);
+            if (!c.otherSteps.empty()) {
+                EXPECT_EQ(rig.Starting("k."), c.otherSteps);
+            }
             EXPECT_FALSE(rig.engine.Routines().IsRunning(rig.id));
             EXPECT_EQ(rig.engine.Routines().Count(), 0u);
             EXPECT_EQ(live, 0);
