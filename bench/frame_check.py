@@ -51,7 +51,7 @@ def slow_stretches(totals, limit):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "farmhold"))
+    parser.add_argument("--exe", default=os.path.join(HERE, "..", "build", "release", "farmhold"))
     parser.add_argument("--objects", type=int, default=1000)
     parser.add_argument("--frames", type=int, default=300)
     parser.add_argument("--runs", type=int, default=3)
