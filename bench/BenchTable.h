@@ -2,15 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace bench {
-
-/// Heap allocations so far in this program (every operator new counts).
-std::size_t Allocations();
 
 /// Collects every run's time per iteration by function and argument (as "BM_Draw/1000") while the console
 /// shows them.

@@ -15,6 +15,7 @@
 
 #include "BenchFarm.h"
 #include "BenchTable.h"
+#include "app/AllocationCounter.h"
 #include "app/FarmTemplates.h"
 #include "app/GameScene.h"
 #include "app/SceneLayout.h"
@@ -84,11 +85,11 @@ struct ScaleFarm : BenchFarm {
         seconds.clear();
         allocations.clear();
         for (int i = 0; i < kFramesASecond; ++i) {
-            const std::size_t before = bench::Allocations();
+            const std::size_t before = farm::AllocationsOnThisThread();
             const auto start = Clock::now();
             Step();
             seconds.push_back(Seconds(Clock::now() - start));
-            allocations.push_back(bench::Allocations() - before);
+            allocations.push_back(farm::AllocationsOnThisThread() - before);
         }
     }
 };

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "app/AllocationCounter.h"
 #include "core/SaveKeys.h"
-#include "engine/CountingAllocator.h"
 #include "objects/Field.h"
 #include "objects/ObjectsTestSupport.h"
 
@@ -38,9 +38,9 @@ TEST_F(PlainFrameTest, APlainFrameAllocatesNothing) {
     int countdownFrames = 0;
     for (int frame = 0; frame < 180; ++frame) {
         const int left = SecondsLeft();
-        const std::size_t before = eng::test::AllocationCount();
+        const std::size_t before = farm::AllocationsOnThisThread();
         Frames(1);
-        const std::size_t allocations = eng::test::AllocationCount() - before;
+        const std::size_t allocations = farm::AllocationsOnThisThread() - before;
         if (SecondsLeft() != left) {
             ++countdownFrames;
             continue;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CountingAllocator.h"
+#include "app/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/SkeletonAnimator.h"
@@ -191,7 +191,7 @@ TEST_F(SkeletonAnimatorTest, PlayingAllocatesNothing) {
     SkeletonAnimator* a = Puppet();
     a->SetAnimation("bob");
     float seen = 0.f;
-    const std::size_t before = test::AllocationCount();
+    const std::size_t before = farm::AllocationsOnThisThread();
     for (int i = 0; i < 300; ++i) {
         a->Update(kDt);
         if (i == 100)
@@ -200,7 +200,7 @@ TEST_F(SkeletonAnimatorTest, PlayingAllocatesNothing) {
             a->SetAnimation("pop");
         seen += static_cast<float>(a->DrawList().size()) + a->PartToWorld(1).tx;
     }
-    EXPECT_EQ(test::AllocationCount(), before);
+    EXPECT_EQ(farm::AllocationsOnThisThread(), before);
     EXPECT_GT(seen, 0.f);
 }
 

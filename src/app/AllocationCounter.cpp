@@ -1,7 +1,11 @@
-#include "CountingAllocator.h"
+#include "app/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -16,8 +20,9 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
-// Every plain and array new of the engine's test program goes through here (the aligned forms are left
-// to the library).
+// Every plain and array new counts; the aligned forms are left to the library. The nothrow forms too, so
+// that every form of delete meets memory from the new it belongs with (the library's temporary buffers
+// use them; a sanitizer build checks the pairing).
 void* operator new(std::size_t size) {
     return Allocate(size);
 }
@@ -51,10 +56,17 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
-namespace eng::test {
+namespace farm {
 
-std::size_t AllocationCount() {
+std::size_t AllocationsOnThisThread() {
     return allocations;
 }
 
-}  // namespace eng::test
+void KeepFreedHeapForFrames() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
+}
+
+}  // namespace farm
