@@ -9,6 +9,7 @@ import datetime
 import json
 import math
 import os
+import random
 import re
 import shutil
 import signal
@@ -16,6 +17,7 @@ import sqlite3
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -744,3 +746,142 @@ def kill_moment(rng, states, startup):
 def merge_counts(total, part):
     for k, v in part.items():
         total[k] = total.get(k, 0) + v
+
+
+# --- what the kill soak and the power-loss test share ------------------------------------------------------
+
+SOAK_START_EPOCH = 1778414400  # 2026-05-10T12:00:00Z
+NEW_FARM_EVERY = 40
+
+
+class SoakReport:
+    """Counts, play counts, faults and losses of the lanes, taken from several threads."""
+
+    def __init__(self, total):
+        self.lock = threading.Lock()
+        self.counts = {}
+        self.play = {}
+        self.faults = []
+        self.losses = []
+        self.sync_ms = 0.0
+        self.total = total
+        self.done = 0
+        self.start = time.monotonic()
+
+    def count(self, what, n=1):
+        with self.lock:
+            self.counts[what] = self.counts.get(what, 0) + n
+
+    def longest_sync(self, ms):
+        with self.lock:
+            self.sync_ms = max(self.sync_ms, ms)
+
+    def lost(self, states):
+        with self.lock:
+            self.losses.append(states)
+
+    def add_counts(self, done):
+        with self.lock:
+            merge_counts(self.play, done)
+
+    def fault(self, record):
+        with self.lock:
+            self.faults.append(record)
+            print("FAULT %s" % json.dumps(record), flush=True)
+
+    def progress(self):
+        with self.lock:
+            self.done += 1
+            if self.done % 25 == 0:
+                print("  %d/%d iterations, %.0f s" % (self.done, self.total, time.monotonic() - self.start),
+                      flush=True)
+
+    def print_counts(self):
+        print("\nplayed:")
+        for k in sorted(self.play):
+            print("  %-48s %d" % (k, self.play[k]))
+        print("results:")
+        for k in sorted(self.counts):
+            print("  %-48s %d" % (k, self.counts[k]))
+
+
+class SoakLane:
+    """One farm of a soak, played iteration after iteration (started anew every NEW_FARM_EVERY, so that
+    the cuts also land in a first start). A tool's lane gives `iteration(it)` and `left`, the folder name of
+    what its cut leaves."""
+
+    left = "after-cut"
+
+    def __init__(self, args, lane, iterations, report, seed_text):
+        self.args = args
+        self.lane = lane
+        self.iterations = iterations
+        self.report = report
+        self.rng = random.Random("%s%d/%d" % (seed_text, args.seed, lane))
+        self.dir = os.path.join(args.workdir, "lane%d" % lane)
+        self.farm = os.path.join(self.dir, "farm")
+        self.env = game_env(args.exe)
+        self.kinds = kinds_per_family(args.assets)
+        self.startup = None  # seconds from the launch to the first frame, learnt from the starts
+        self.now = SOAK_START_EPOCH + lane * 86400
+        self.run_now = self.now
+
+    def run(self):
+        os.makedirs(self.farm, exist_ok=True)
+        for it in range(self.iterations):
+            if it and it % NEW_FARM_EVERY == 0:
+                shutil.rmtree(self.farm, ignore_errors=True)
+                os.makedirs(self.farm)
+            self.iteration(it)
+
+    def keep(self, it, init, script_path, extra):
+        """Keeps what replays the iteration: the farm before it, what the cut left, the script, the clock."""
+        where = os.path.join(self.args.workdir, "faults", "lane%d-it%d" % (self.lane, it))
+        shutil.rmtree(where, ignore_errors=True)
+        shutil.copytree(init, os.path.join(where, "before"))
+        shutil.copytree(os.path.join(self.dir, self.left), os.path.join(where, self.left))
+        shutil.copy(script_path, os.path.join(where, "script.txt"))
+        with open(os.path.join(where, "replay.json"), "w") as f:
+            json.dump(dict(extra, now=epoch_text(self.run_now), exe=self.args.exe), f, indent=1)
+        return where
+
+    def reference(self, it):
+        """Plays random actions on a copy of the farm and records its states. Returns the farm before the
+        run (a copy), its store, the recorded states, the store the quit left, the script's path and the play
+        counts; or None once a failed reference run is reported."""
+        self.run_now = self.now  # the clock the iteration's runs start at, for its replay
+        init = os.path.join(self.dir, "before")
+        ref = os.path.join(self.dir, "ref")
+        shutil.rmtree(init, ignore_errors=True)
+        shutil.rmtree(ref, ignore_errors=True)
+        copy_save(self.farm, init)
+        copy_save(self.farm, ref)
+        saved_before = read_store(self.farm) or {}
+        actions = self.rng.randint(1, self.args.actions)
+        lines, trace, done, code, _, err = plan(self.args.exe, ref, self.now, self.rng, self.args.assets, actions,
+                                                self.env)
+        self.report.add_counts(done)
+        # What the quit commits after the last printed state (the frame after the last dump, the close).
+        final = read_store(ref) or {}
+        if code != 0 or sanitizer_report(err):
+            self.report.count("reference runs that failed")
+            self.report.fault({"lane": self.lane, "iteration": it, "what": "reference run exited %s" % code,
+                               "detail": err[-1500:], "kept": None})
+            return None
+        script_path = os.path.join(self.dir, "script.txt")
+        with open(script_path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return init, saved_before, trace, final, script_path, done
+
+
+def run_lanes(lane_class, args, total, report):
+    """Splits `total` iterations over `args.jobs` lanes played side by side; removes their folders after."""
+    jobs = max(1, min(args.jobs, total))
+    lanes = [lane_class(args, i, total // jobs + (1 if i < total % jobs else 0), report) for i in range(jobs)]
+    threads = [threading.Thread(target=lane.run) for lane in lanes]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for lane in lanes:
+        shutil.rmtree(lane.dir, ignore_errors=True)

@@ -19,84 +19,29 @@ Usage: tools/kill_soak.py EXE [--kills N] [--seed S] [--jobs J] [--actions A] [-
 """
 
 import argparse
-import json
 import os
-import random
 import shutil
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import farmplay as fp  # noqa: E402
 
-START_EPOCH = 1778414400  # 2026-05-10T12:00:00Z
-NEW_FARM_EVERY = 40
 
+class Lane(fp.SoakLane):
+    left = "after-kill"
 
-class Lane:
     def __init__(self, args, lane, iterations, report):
-        self.args = args
-        self.lane = lane
-        self.iterations = iterations
-        self.report = report
-        self.rng = random.Random("%d/%d" % (args.seed, lane))
-        self.dir = os.path.join(args.workdir, "lane%d" % lane)
-        self.farm = os.path.join(self.dir, "farm")
-        self.env = fp.game_env(args.exe)
-        self.kinds = fp.kinds_per_family(args.assets)
-        self.startup = None  # seconds from the launch to the first frame, learnt from the starts
-        self.now = START_EPOCH + lane * 86400
-
-    def fault(self, it, what, detail, keep):
-        record = {"lane": self.lane, "iteration": it, "what": what, "detail": detail, "kept": keep}
-        self.report.fault(record)
-
-    def keep(self, it, init, script_path, extra):
-        """Keeps what replays the iteration: the farm before it, the script, the clock and the kill point."""
-        where = os.path.join(self.args.workdir, "faults", "lane%d-it%d" % (self.lane, it))
-        shutil.rmtree(where, ignore_errors=True)
-        shutil.copytree(init, os.path.join(where, "before"))
-        shutil.copytree(os.path.join(self.dir, "after-kill"), os.path.join(where, "after-kill"))
-        shutil.copy(script_path, os.path.join(where, "script.txt"))
-        with open(os.path.join(where, "replay.json"), "w") as f:
-            json.dump(dict(extra, now=fp.epoch_text(self.run_now), exe=self.args.exe), f, indent=1)
-        return where
-
-    def run(self):
-        os.makedirs(self.farm, exist_ok=True)
-        for it in range(self.iterations):
-            if it and it % NEW_FARM_EVERY == 0:
-                # Now and then a new farm, so that kills also land in a first start.
-                shutil.rmtree(self.farm, ignore_errors=True)
-                os.makedirs(self.farm)
-            self.iteration(it)
+        super().__init__(args, lane, iterations, report, "")
 
     def iteration(self, it):
         a = self.args
-        self.run_now = self.now  # the clock the iteration's runs start at, for its replay
-        init = os.path.join(self.dir, "before")
-        ref = os.path.join(self.dir, "ref")
-        shutil.rmtree(init, ignore_errors=True)
-        shutil.rmtree(ref, ignore_errors=True)
-        fp.copy_save(self.farm, init)
-        fp.copy_save(self.farm, ref)
-        saved_before = fp.read_store(self.farm) or {}
-
-        actions = self.rng.randint(1, a.actions)
-        lines, trace, done, code, _, err = fp.plan(a.exe, ref, self.now, self.rng, a.assets, actions, self.env)
-        self.report.add_counts(done)
-        # What the quit commits after the last printed state (the frame after the last dump, the close).
-        final = fp.read_store(ref) or {}
-        if code != 0 or fp.sanitizer_report(err):
-            self.report.count("reference runs that failed")
-            self.fault(it, "reference run exited %s" % code, err[-1500:], None)
+        reference = self.reference(it)
+        if reference is None:
             return
-        script_path = os.path.join(self.dir, "script.txt")
-        with open(script_path, "w") as f:
-            f.write("\n".join(lines) + "\n")
+        init, saved_before, trace, final, script_path, done = reference
 
         when = fp.kill_moment(self.rng, len(trace), self.startup)
         out, killed, _ = fp.replay_and_kill(a.exe, self.farm, self.now, script_path, self.env, when, self.rng)
@@ -175,41 +120,11 @@ class Lane:
             problems.append("sanitizer report at the start after the kill: " + err[-1500:])
         if problems:
             self.report.count("iterations with a fault")
-            self.fault(it, "; ".join(problems)[:3000], "", self.keep(it, init, script_path, extra))
+            self.report.fault({"lane": self.lane, "iteration": it, "what": "; ".join(problems)[:3000],
+                               "detail": "", "kept": self.keep(it, init, script_path, extra)})
         self.report.progress()
         # Time passes before the farm is opened again.
         self.now += self.rng.choice([5, 30, 60, 120, 600, 3600])
-
-
-class Report:
-    def __init__(self, total):
-        self.lock = threading.Lock()
-        self.counts = {}
-        self.play = {}
-        self.faults = []
-        self.total = total
-        self.done = 0
-        self.start = time.monotonic()
-
-    def count(self, what, n=1):
-        with self.lock:
-            self.counts[what] = self.counts.get(what, 0) + n
-
-    def add_counts(self, done):
-        with self.lock:
-            fp.merge_counts(self.play, done)
-
-    def fault(self, record):
-        with self.lock:
-            self.faults.append(record)
-            print("FAULT %s" % json.dumps(record), flush=True)
-
-    def progress(self):
-        with self.lock:
-            self.done += 1
-            if self.done % 25 == 0:
-                print("  %d/%d iterations, %.0f s" % (self.done, self.total, time.monotonic() - self.start),
-                      flush=True)
 
 
 def main():
@@ -228,23 +143,9 @@ def main():
     args.workdir = os.path.abspath(args.workdir or tempfile.mkdtemp(prefix="fh-kill-soak-"))
     print("kill soak: %s, %d kills, seed %d, %d farms, work folder %s" %
           (args.exe, args.kills, args.seed, args.jobs, args.workdir), flush=True)
-    report = Report(args.kills)
-    jobs = max(1, min(args.jobs, args.kills))
-    lanes = [Lane(args, i, args.kills // jobs + (1 if i < args.kills % jobs else 0), report) for i in range(jobs)]
-    threads = [threading.Thread(target=lane.run) for lane in lanes]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    for lane in lanes:
-        shutil.rmtree(lane.dir, ignore_errors=True)
-
-    print("\nplayed:")
-    for k in sorted(report.play):
-        print("  %-48s %d" % (k, report.play[k]))
-    print("results:")
-    for k in sorted(report.counts):
-        print("  %-48s %d" % (k, report.counts[k]))
+    report = fp.SoakReport(args.kills)
+    fp.run_lanes(Lane, args, args.kills, report)
+    report.print_counts()
     c = report.counts.get
     print("kills: %d, saves that did not open: %d, with committed changes lost: %d, breaking an invariant: %d, "
           "not brought back: %d, faults: %d, %.0f s" %

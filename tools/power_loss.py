@@ -21,23 +21,18 @@ Usage: tools/power_loss.py EXE [--iterations N] [--seed S] [--jobs J] [--actions
 """
 
 import argparse
-import json
 import os
-import random
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import farmplay as fp  # noqa: E402
 
-START_EPOCH = 1778414400  # 2026-05-10T12:00:00Z
-NEW_FARM_EVERY = 40
 RECORD = struct.Struct("<IIIIQQQQ")
 MAGIC = 0x504C5348
 WRITE, TRUNCATE, SYNC = 1, 2, 3
@@ -113,64 +108,20 @@ def drop_unsynced(folder, records, rng, keep_fraction):
     return len(unsynced), undone
 
 
-class Lane:
+class Lane(fp.SoakLane):
+    left = "after-power-loss"
+
     def __init__(self, args, lane, iterations, report):
-        self.args = args
-        self.lane = lane
-        self.iterations = iterations
-        self.report = report
-        self.rng = random.Random("power %d/%d" % (args.seed, lane))
-        self.dir = os.path.join(args.workdir, "lane%d" % lane)
-        self.farm = os.path.join(self.dir, "farm")
-        self.env = fp.game_env(args.exe)
+        super().__init__(args, lane, iterations, report, "power ")
         self.shim_env = dict(self.env, LD_PRELOAD=args.shim,
                              ASAN_OPTIONS=self.env["ASAN_OPTIONS"] + ":verify_asan_link_order=0")
-        self.kinds = fp.kinds_per_family(args.assets)
-        self.startup = None
-        self.now = START_EPOCH + lane * 86400
-
-    def keep(self, it, init, script_path, extra):
-        where = os.path.join(self.args.workdir, "faults", "lane%d-it%d" % (self.lane, it))
-        shutil.rmtree(where, ignore_errors=True)
-        shutil.copytree(init, os.path.join(where, "before"))
-        shutil.copytree(os.path.join(self.dir, "after-power-loss"), os.path.join(where, "after-power-loss"))
-        shutil.copy(script_path, os.path.join(where, "script.txt"))
-        with open(os.path.join(where, "replay.json"), "w") as f:
-            json.dump(dict(extra, now=fp.epoch_text(self.run_now), exe=self.args.exe), f, indent=1)
-        return where
-
-    def run(self):
-        os.makedirs(self.farm, exist_ok=True)
-        for it in range(self.iterations):
-            if it and it % NEW_FARM_EVERY == 0:
-                # Now and then a new farm, so that kills also land in a first start.
-                shutil.rmtree(self.farm, ignore_errors=True)
-                os.makedirs(self.farm)
-            self.iteration(it)
 
     def iteration(self, it):
         a = self.args
-        self.run_now = self.now  # the clock the iteration's runs start at, for its replay
-        init = os.path.join(self.dir, "before")
-        ref = os.path.join(self.dir, "ref")
-        shutil.rmtree(init, ignore_errors=True)
-        shutil.rmtree(ref, ignore_errors=True)
-        fp.copy_save(self.farm, init)
-        fp.copy_save(self.farm, ref)
-        saved_before = fp.read_store(self.farm) or {}
-
-        actions = self.rng.randint(1, a.actions)
-        lines, trace, done, code, _, err = fp.plan(a.exe, ref, self.now, self.rng, a.assets, actions, self.env)
-        self.report.add_counts(done)
-        # What the quit commits after the last printed state (the frame after the last dump, the close).
-        final = fp.read_store(ref) or {}
-        if code != 0 or fp.sanitizer_report(err):
-            self.report.fault({"lane": self.lane, "iteration": it, "what": "reference run exited %s" % code,
-                               "detail": err[-1500:]})
+        reference = self.reference(it)
+        if reference is None:
             return
-        script_path = os.path.join(self.dir, "script.txt")
-        with open(script_path, "w") as f:
-            f.write("\n".join(lines) + "\n")
+        init, saved_before, trace, final, script_path, done = reference
 
         log = os.path.join(self.dir, "writes.log")
         if os.path.exists(log):
@@ -267,47 +218,6 @@ class Lane:
         self.now += self.rng.choice([5, 30, 60, 120, 600, 3600])
 
 
-class Report:
-    def __init__(self, total):
-        self.lock = threading.Lock()
-        self.counts = {}
-        self.play = {}
-        self.faults = []
-        self.losses = []
-        self.sync_ms = 0.0
-        self.total = total
-        self.done = 0
-        self.start = time.monotonic()
-
-    def count(self, what, n=1):
-        with self.lock:
-            self.counts[what] = self.counts.get(what, 0) + n
-
-    def longest_sync(self, ms):
-        with self.lock:
-            self.sync_ms = max(self.sync_ms, ms)
-
-    def lost(self, states):
-        with self.lock:
-            self.losses.append(states)
-
-    def add_counts(self, done):
-        with self.lock:
-            fp.merge_counts(self.play, done)
-
-    def fault(self, record):
-        with self.lock:
-            self.faults.append(record)
-            print("FAULT %s" % json.dumps(record), flush=True)
-
-    def progress(self):
-        with self.lock:
-            self.done += 1
-            if self.done % 25 == 0:
-                print("  %d/%d iterations, %.0f s" % (self.done, self.total, time.monotonic() - self.start),
-                      flush=True)
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("exe", help="the farmhold executable (release or sanitizer build)")
@@ -325,24 +235,9 @@ def main():
     args.shim = build_shim(args.workdir)
     print("power-loss test: %s, %d power losses, seed %d, %d farms, work folder %s" %
           (args.exe, args.iterations, args.seed, args.jobs, args.workdir), flush=True)
-    report = Report(args.iterations)
-    jobs = max(1, min(args.jobs, args.iterations))
-    lanes = [Lane(args, i, args.iterations // jobs + (1 if i < args.iterations % jobs else 0), report)
-             for i in range(jobs)]
-    threads = [threading.Thread(target=lane.run) for lane in lanes]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    for lane in lanes:
-        shutil.rmtree(lane.dir, ignore_errors=True)
-
-    print("\nplayed:")
-    for k in sorted(report.play):
-        print("  %-48s %d" % (k, report.play[k]))
-    print("results:")
-    for k in sorted(report.counts):
-        print("  %-48s %d" % (k, report.counts[k]))
+    report = fp.SoakReport(args.iterations)
+    fp.run_lanes(Lane, args, args.iterations, report)
+    report.print_counts()
     losses = sorted(report.losses)
     if losses:
         print("  %-48s %d" % ("power losses that took back committed frames", sum(1 for x in losses if x > 0)))

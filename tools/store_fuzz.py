@@ -31,7 +31,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import farmplay as fp  # noqa: E402
 
-START_EPOCH = 1778414400  # 2026-05-10T12:00:00Z
+START_EPOCH = fp.SOAK_START_EPOCH
 INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
 INT_EDGES = [INT_MIN, INT_MIN + 1, -2000000000, -100001, -1001, -2, -1, 0, 1, 2, 3, 9, 10, 11, 12, 99, 100,
              1000, 100000, 100001, 1000000, 1234567890, 2000000000, INT_MAX - 1, INT_MAX]
