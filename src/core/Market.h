@@ -33,4 +33,21 @@ inline MarketMode CurrentMarketMode() {
     return Market::ins ? Market::ins->Mode() : MarketMode::Normal;
 }
 
+/// How the market's modes answer a tap on a placed object: in clearing mode `remove` takes the object
+/// away; while an item waits for its place the back-button hint starts. True when the mode answered the
+/// tap, so that the object's own tap (Normal mode) does nothing.
+template <class Remove>
+bool TapAnsweredByMarketMode(MarketMode mode, Remove&& remove) {
+    if (mode == MarketMode::Clearing) {
+        remove();
+        return true;
+    }
+    if (mode == MarketMode::Placing) {
+        if (Market::ins)
+            Market::ins->GuideBack();
+        return true;
+    }
+    return mode != MarketMode::Normal;
+}
+
 }  // namespace farm

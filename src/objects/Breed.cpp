@@ -179,21 +179,14 @@ void Breed::Tap() {
         tool->DisableTool();
     if (Market::ins)
         Market::ins->CanelReview();
-    const MarketMode mode = CurrentMarketMode();
-    if (mode == MarketMode::Clearing) {
+    const bool answered = TapAnsweredByMarketMode(CurrentMarketMode(), [this] {
         // The registry deletes the pen's keys and those of every place, then destroys it with its animals.
         if (ManagerBreed::ins)
             ManagerBreed::ins->RegisterDeleteBreed(idBreed, idSeri, &Root());
         else
             GetEngine().Destroy(&Root());
-        return;
-    }
-    if (mode == MarketMode::Placing) {
-        if (Market::ins)
-            Market::ins->GuideBack();
-        return;
-    }
-    if (mode != MarketMode::Normal || !tool)
+    });
+    if (answered || !tool)
         return;
     const eng::Vec3 p = Object().Position();
     if (status == 1) {

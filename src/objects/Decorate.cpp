@@ -41,28 +41,24 @@ void Decorate::ApplyMirror() {
 }
 
 void Decorate::Tap() {
-    const MarketMode mode = CurrentMarketMode();
-    auto& store = Store(*this);
-    if (mode == MarketMode::Clearing) {
+    const bool answered = TapAnsweredByMarketMode(CurrentMarketMode(), [this] {
         // The registry deletes every key of the decoration with its serial.
         if (ManagerDecorate::ins)
             ManagerDecorate::ins->Remove(idDCR, idSeri, &Object());
         else
             GetEngine().Destroy(&Object());
-    } else if (mode == MarketMode::Placing) {
-        if (Market::ins)
-            Market::ins->GuideBack();
-    } else if (mode == MarketMode::Normal) {
-        if (ManagerTool::ins)
-            ManagerTool::ins->DisableTool();
-        if (Market::ins)
-            Market::ins->CanelReview();
-        if (!blRotation)
-            return;
-        rotation = !rotation;
-        store.SetInt(SaveKeys::RotationTree(idDCR, idSeri), rotation ? 1 : 0);
-        ApplyMirror();
-    }
+    });
+    if (answered)
+        return;
+    if (ManagerTool::ins)
+        ManagerTool::ins->DisableTool();
+    if (Market::ins)
+        Market::ins->CanelReview();
+    if (!blRotation)
+        return;
+    rotation = !rotation;
+    Store(*this).SetInt(SaveKeys::RotationTree(idDCR, idSeri), rotation ? 1 : 0);
+    ApplyMirror();
 }
 
 void Decorate::FreeDrop() {

@@ -221,21 +221,14 @@ void Field::Plant() {
 }
 
 void Field::Tap() {
-    const MarketMode mode = CurrentMarketMode();
-    if (mode == MarketMode::Clearing) {
+    const bool answered = TapAnsweredByMarketMode(CurrentMarketMode(), [this] {
         // The registry deletes every key of the field with its serial (a running countdown ends with it).
         if (ManagerCrop::ins)
             ManagerCrop::ins->Remove(idField, idSeri, &Object());
         else
             GetEngine().Destroy(&Object());
-        return;
-    }
-    if (mode == MarketMode::Placing) {
-        if (Market::ins)
-            Market::ins->GuideBack();
-        return;
-    }
-    if (mode != MarketMode::Normal)
+    });
+    if (answered)
         return;
     if (ManagerTool::ins)
         ManagerTool::ins->DisableTool();

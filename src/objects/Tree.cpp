@@ -248,22 +248,15 @@ void Tree::OnPointerUp(const eng::PointerEvent& e) {
 void Tree::Tap() {
     tapped_ = true;
     Play(Audio::Click);
-    const MarketMode mode = CurrentMarketMode();
-    if (mode == MarketMode::Clearing) {
+    const bool answered = TapAnsweredByMarketMode(CurrentMarketMode(), [this] {
         StopCountdown();
         // The registry deletes every key of the tree with its serial.
         if (ManagerTree::ins)
             ManagerTree::ins->RegisterDeleteTree(idTree, idSeri, &Object());
         else
             GetEngine().Destroy(&Object());
-        return;
-    }
-    if (mode == MarketMode::Placing) {
-        if (Market::ins)
-            Market::ins->GuideBack();
-        return;
-    }
-    if (mode != MarketMode::Normal)
+    });
+    if (answered)
         return;
     if (ManagerTool::ins)
         ManagerTool::ins->DisableTool();
