@@ -4,6 +4,8 @@
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneObject.h"
 
+#include <utility>
+
 namespace eng {
 
 Engine& Component::GetEngine() const {
@@ -20,6 +22,17 @@ RoutineId Component::StartRoutine(Routine routine) {
 
 void Component::StopRoutine(RoutineId id) {
     GetEngine().Routines().Stop(id);
+}
+
+void Component::StopRoutineIn(RoutineId& slot) {
+    if (slot)
+        StopRoutine(slot);
+    slot = 0;
+}
+
+void Component::RestartRoutineIn(RoutineId& slot, Routine routine) {
+    StopRoutineIn(slot);
+    slot = StartRoutine(std::move(routine));
 }
 
 void Component::StopAllRoutines() {

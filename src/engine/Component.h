@@ -59,6 +59,10 @@ class Component {
     RoutineId StartRoutine(Routine routine);
     /// Stops one routine; safe from inside it (it never resumes) and with ids that already ended.
     void StopRoutine(RoutineId id);
+    /// A routine kept in a slot (a countdown, say): stops the one held there, if any, and clears the slot.
+    void StopRoutineIn(RoutineId& slot);
+    /// Stops the routine held in `slot` and starts `routine` in its place.
+    void RestartRoutineIn(RoutineId& slot, Routine routine);
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineId id) const;
 

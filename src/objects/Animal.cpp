@@ -123,14 +123,11 @@ void Animal::SaveCountdown() {
 }
 
 void Animal::StartCountdown(double firstWait) {
-    StopCountdown();
-    IETimeLive = StartRoutine(TimeLive(firstWait));
+    RestartRoutineIn(IETimeLive, TimeLive(firstWait));
 }
 
 void Animal::StopCountdown() {
-    if (IETimeLive)
-        StopRoutine(IETimeLive);
-    IETimeLive = 0;
+    StopRoutineIn(IETimeLive);
 }
 
 void Animal::BecomeReady() {

@@ -131,14 +131,11 @@ void Field::SaveCountdown() {
 }
 
 void Field::StartCountdown(double firstWait) {
-    StopCountdown();
-    IETimeLive = StartRoutine(countTime(firstWait));
+    RestartRoutineIn(IETimeLive, countTime(firstWait));
 }
 
 void Field::StopCountdown() {
-    if (IETimeLive)
-        StopRoutine(IETimeLive);
-    IETimeLive = 0;
+    StopRoutineIn(IETimeLive);
 }
 
 void Field::BecomeRipe() {

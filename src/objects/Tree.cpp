@@ -162,14 +162,11 @@ void Tree::SaveCountdown() {
 }
 
 void Tree::StartCountdown(double firstWait) {
-    StopCountdown();
-    IETimeLive = StartRoutine(TimeLive(firstWait));
+    RestartRoutineIn(IETimeLive, TimeLive(firstWait));
 }
 
 void Tree::StopCountdown() {
-    if (IETimeLive)
-        StopRoutine(IETimeLive);
-    IETimeLive = 0;
+    StopRoutineIn(IETimeLive);
 }
 
 void Tree::BecomeBearing() {
