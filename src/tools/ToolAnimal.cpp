@@ -3,6 +3,7 @@
 #include "camera/MainCamera.h"
 #include "engine/Engine.h"
 #include "tools/DragAwayCopy.h"
+#include "tools/IconCopy.h"
 #include "tools/ManagerTool.h"
 
 namespace farm {
@@ -52,14 +53,9 @@ void ToolAnimal::OnPointerDrag(const eng::PointerEvent& e) {
     if (ManagerTool::ins)
         ManagerTool::ins->dragging = true;
     DisReview();
-    if (sprRenderer)
-        sprRenderer->color = {1.f, 1.f, 1.f, 0.f};
-    if (eng::SceneObject* copy = GetEngine().Instantiate(AnimalPrefabs, nullptr, Object().Position())) {
+    if (eng::SceneObject* copy =
+            LiftIconCopy(GetEngine(), AnimalPrefabs, Object().Position(), sprRenderer.get()))
         Animal = copy->MakeRef();
-        auto* copySprite = copy->GetComponent<eng::SpriteRenderer>();
-        if (copySprite && sprRenderer)
-            copySprite->sprite = sprRenderer->sprite;
-    }
 }
 
 void ToolAnimal::OnPointerUp(const eng::PointerEvent&) {

@@ -4,6 +4,7 @@
 #include "core/Market.h"
 #include "core/ProductKind.h"
 #include "engine/Engine.h"
+#include "tools/IconCopy.h"
 #include "tools/ManagerTool.h"
 
 namespace farm {
@@ -77,16 +78,10 @@ void ToolCrops::OnPointerDrag(const eng::PointerEvent& e) {
         return;
     dragging = true;
     DisReview();
-    if (eng::SpriteRenderer* sr = Sprite())
-        sr->color = {1.f, 1.f, 1.f, 0.f};
     ManagerTool* tool = ManagerTool::ins.get();
     const std::string templateName = tool ? tool->SeedsPrefabs : std::string("SeedDrag");
-    if (eng::SceneObject* copy = GetEngine().Instantiate(templateName, nullptr, Object().Position())) {
+    if (eng::SceneObject* copy = LiftIconCopy(GetEngine(), templateName, Object().Position(), Sprite()))
         SeedPrefabs = copy->MakeRef();
-        auto* copySprite = copy->GetComponent<eng::SpriteRenderer>();
-        if (copySprite && Sprite())
-            copySprite->sprite = Sprite()->sprite;
-    }
     if (tool) {
         tool->HideToolCrops();
         tool->dragging = true;
