@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,16 +43,30 @@ fs::path FarmsDir() {
     return dir ? fs::path(dir) : fs::temp_directory_path() / "fh-bench-farms";
 }
 
-// The generated farm of `objects`, made on first use (0 is the same save without objects); "" when the
-// script fails.
+// The generated farm of `objects` as the game leaves it (0 is the same save without objects): made on
+// first use by make_farm.py, then played by the game for a second and quit, so that it also holds the keys
+// the game adds on a farm's first start (the market's and the plots' states, the guide's step), as every
+// later start finds them. "" when either fails.
 std::string FarmFile(int objects) {
-    const fs::path file = FarmsDir() / ("farm-" + std::to_string(objects) + ".db");
-    if (!fs::exists(file)) {
-        const std::string command = "python3 " FH_BENCH_DIR "/make_farm.py --objects " +
-                                    std::to_string(objects) + " --out '" + file.string() + "'";
-        if (std::system(command.c_str()) != 0)
-            return "";
-    }
+    const std::string count = std::to_string(objects);
+    const fs::path file = FarmsDir() / ("played-farm-" + count + ".db");
+    if (fs::exists(file))
+        return file.string();
+    const fs::path folder = FarmsDir() / ("playing-" + count);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path save = folder / "save.db";
+    std::ofstream(folder / "script.txt") << "frames 60\nquit\n";
+    const std::string make = "python3 " FH_BENCH_DIR "/make_farm.py --objects " + count + " --out '" +
+                             save.string() + "' > /dev/null";
+    const std::string play = "'" FH_FARMHOLD_EXE "' --headless --data-dir '" + folder.string() +
+                             "' --script '" + (folder / "script.txt").string() + "' > /dev/null";
+    // The game folds its log into the file as it quits; a log left beside it would be lost in the move.
+    if (std::system(make.c_str()) != 0 || std::system(play.c_str()) != 0 ||
+        fs::exists(save.string() + "-wal"))
+        return "";
+    fs::rename(save, file);
+    fs::remove_all(folder);
     return file.string();
 }
 
@@ -190,6 +205,18 @@ void BM_RawDraw(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(sized.size());
 }
 
+// The timed part of a restore, a function of its own so that a profiler can be pointed at it.
+[[gnu::noinline]] std::unique_ptr<plat::SaveStore> RestoreFarm(ScaleFarm& farm, const std::string& copy) {
+    auto store = plat::SaveStore::Open(copy);
+    plat::SaveStore* opened = store.get();
+    farm.engine.SetService(opened);
+    farm.engine.onCommit = [opened] { opened->Commit(); };
+    farm.engine.onSceneCommit = [opened] { opened->Flush(); };
+    farm.engine.LoadSceneNow("Game");
+    farm.Step();
+    return store;
+}
+
 // Opening the save and building the farm scene up to its first update; 0 objects is the reference.
 void BM_Restore(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
@@ -199,12 +226,7 @@ void BM_Restore(benchmark::State& state) {
         // The last farm goes first: a start has none to take down.
         farm.engine.LoadSceneNow("Empty");
         const auto start = Clock::now();
-        auto store = plat::SaveStore::Open(copy);
-        farm.engine.SetService(store.get());
-        farm.engine.onCommit = [&store] { store->Commit(); };
-        farm.engine.onSceneCommit = [&store] { store->Flush(); };
-        farm.engine.LoadSceneNow("Game");
-        farm.Step();
+        auto store = RestoreFarm(farm, copy);
         state.SetIterationTime(Seconds(Clock::now() - start));
         farm.engine.onSceneCommit = [&farm] { farm.store->Flush(); };
         farm.engine.onCommit = [&farm] { farm.store->Commit(); };
@@ -241,7 +263,7 @@ BENCHMARK(BM_PlainUpdate)->FH_AT_SCALES->Iterations(5);
 BENCHMARK(BM_PerSecondUpdate)->FH_AT_SCALES->Iterations(5);
 BENCHMARK(BM_Draw)->FH_AT_SCALES;
 BENCHMARK(BM_RawDraw)->FH_AT_SCALES;
-BENCHMARK(BM_Restore)->Arg(0)->FH_AT_SCALES->Iterations(5);
+BENCHMARK(BM_Restore)->Arg(0)->FH_AT_SCALES->Iterations(10);
 BENCHMARK(BM_RawRead)->FH_AT_SCALES;
 
 }  // namespace

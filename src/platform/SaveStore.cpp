@@ -34,6 +34,9 @@ constexpr int kRetryEveryCommits = 60;
 // write that finds the file locked fails at once and is retried later.
 constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr int kPlayBusyTimeoutMs = 0;
+// Each of the store's connections (the reads, the check beside them, the store's own) is used by one
+// thread only, so none takes SQLite's per-connection lock, which every call took, each column read too.
+constexpr int kReadFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -128,7 +131,7 @@ std::string ReadableName(const std::string& path) {
     if (name.find("readonly_shm=1") == std::string::npos)
         return name;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, kReadFlags, nullptr);
     DbPtr probe(raw);
     if (rc == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
@@ -185,7 +188,7 @@ class BackgroundCheck {
     void Run() {
         sqlite3* raw = nullptr;
         DbPtr db;
-        if (sqlite3_open_v2(name_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        if (sqlite3_open_v2(name_.c_str(), &raw, kReadFlags, nullptr) !=
             SQLITE_OK) {
             sqlite3_close_v2(raw);
             return;
@@ -220,7 +223,7 @@ bool LoadExisting(const std::string& path, Values& out) {
 
     const std::string name = ReadableName(path);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, kReadFlags, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
         RefuseLast(raw, path);
@@ -418,7 +421,7 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
     }
 
     sqlite3* raw = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK)
