@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
+#include "engine/BlockPool.h"
 #include "engine/PointerEvent.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -20,6 +22,9 @@ class Component {
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // A farm's components are made and freed by the thousand: they come from the block pool.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Give(block, size); }
 
     /// The object this component is attached to.
     SceneObject& Object() const { return *object_; }

@@ -15,11 +15,25 @@ namespace {
 constexpr std::size_t kLinearBatch = 16;
 enum PointerPhase { kDown = 0, kDrag = 1, kUp = 2 };
 
+// Most objects have a few children: their copy stays on the stack.
+constexpr std::size_t kChildrenOnStack = 8;
+
 template <class Fn>
 void ForEachDepthFirst(SceneObject& o, Fn&& fn) {
     fn(o);
-    const auto children = o.Children();  // a callback may re-parent
-    for (auto* c : children) ForEachDepthFirst(*c, fn);
+    // A copy of the list, since a callback may re-parent.
+    const auto& list = o.Children();
+    if (list.empty())
+        return;
+    if (list.size() > kChildrenOnStack) {
+        const auto children = list;
+        for (auto* c : children) ForEachDepthFirst(*c, fn);
+        return;
+    }
+    SceneObject* children[kChildrenOnStack];
+    const std::size_t count = list.size();
+    std::copy(list.begin(), list.end(), children);
+    for (std::size_t i = 0; i < count; ++i) ForEachDepthFirst(*children[i], fn);
 }
 }  // namespace
 
@@ -47,7 +61,7 @@ SceneObject* Engine::NewObject(const std::string& name, SceneObject* parent) {
     }
     if (parent) {
         o->parent_ = parent;
-        parent->children_.push_back(o);
+        parent->AddChild(o);
     }
     // Outside a build an empty object is active at once; its components get their passes as added.
     if (buildDepth_ == 0)
@@ -82,8 +96,14 @@ void Engine::BeginBuild() {
 void Engine::EndBuild() {
     if (--buildDepth_ > 0)
         return;
-    auto batch = std::move(buildBatch_);
-    buildBatch_.clear();
+    // The batch's storage is kept for the next build: a restore builds one template after another. A first
+    // pass that builds starts a list of its own.
+    std::vector<SceneObject*> batch;
+    batch.swap(buildBatch_);
+    if (!spareBatches_.empty()) {
+        buildBatch_.swap(spareBatches_.back());
+        spareBatches_.pop_back();
+    }
     for (auto* o : batch) o->building_ = false;
     // A scene's batch is searched sorted: a search of all of it for each parent made its build quadratic.
     std::vector<SceneObject*> sorted;
@@ -104,6 +124,8 @@ void Engine::EndBuild() {
         if (rootOfBatch && o->ActiveInHierarchy())
             Activate(*o);
     }
+    batch.clear();
+    spareBatches_.push_back(std::move(batch));
 }
 
 void Engine::OnComponentAttached(SceneObject& object, Component& c) {
@@ -172,16 +194,16 @@ void Engine::QueueRestore(Component& c) {
     if (c.restoreQueued_ || c.restored_)
         return;
     c.restoreQueued_ = true;
-    restoreQueue_.push_back(Ref<Component>(&c, c.object_->life_));
+    restoreQueue_.emplace_back(&c, c.object_->life_);
 }
 
 void Engine::FlushRestores() {
     if (flushing_)
         return;  // the running flush picks up what was queued
     flushing_ = true;
-    while (!restoreQueue_.empty()) {
-        Ref<Component> ref = restoreQueue_.front();
-        restoreQueue_.pop_front();
+    // A queue in a vector read from its head: second passes queue more as they run, and the storage is kept.
+    while (restoreHead_ < restoreQueue_.size()) {
+        const Ref<Component> ref = std::move(restoreQueue_[restoreHead_++]);
         Component* c = ref.get();
         if (!c)
             continue;
@@ -195,6 +217,8 @@ void Engine::FlushRestores() {
         updateListStale_ = true;
         c->Restore();
     }
+    restoreQueue_.clear();
+    restoreHead_ = 0;
     flushing_ = false;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -163,7 +162,9 @@ class Engine {
     std::string pendingScene_;
     int buildDepth_ = 0;
     std::vector<SceneObject*> buildBatch_;
-    std::deque<Ref<Component>> restoreQueue_;
+    std::vector<std::vector<SceneObject*>> spareBatches_;  // batches' storage, kept between builds
+    std::vector<Ref<Component>> restoreQueue_;             // read from restoreHead_ on
+    std::size_t restoreHead_ = 0;
     bool flushing_ = false;
     bool loadingScene_ = false;
     std::uint64_t nextSequence_ = 1;

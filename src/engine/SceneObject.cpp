@@ -91,7 +91,7 @@ void SceneObject::SetParent(SceneObject* parent) {
         parent_->RemoveChild(this);
     parent_ = parent;
     if (parent_)
-        parent_->children_.push_back(this);
+        parent_->AddChild(this);
     SetPosition(world);
     NoteMoved();  // even at the same world position: the body it moves with may differ
     const bool nowActive = ActiveInHierarchy();
@@ -101,6 +101,13 @@ void SceneObject::SetParent(SceneObject* parent) {
         else
             engine_.Deactivate(*this);
     }
+}
+
+void SceneObject::AddChild(SceneObject* child) {
+    // Templates give an object a few children: room for them at once spares the list's regrowth.
+    if (children_.empty())
+        children_.reserve(kChildrenReserved);
+    children_.push_back(child);
 }
 
 void SceneObject::RemoveChild(SceneObject* child) {

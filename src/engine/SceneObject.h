@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Vec2.h"
@@ -23,6 +25,9 @@ class SceneObject {
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    // Made and freed by the thousand: from the block pool, as their liveness flags.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Give(block, size); }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -109,11 +114,13 @@ class SceneObject {
 
   private:
     static constexpr std::size_t kComponentsReserved = 4;
+    static constexpr std::size_t kChildrenReserved = 4;
     friend class Engine;
     friend class Physics2D;
     void Attach(std::unique_ptr<Component> c);
     /// Tells the contact layer that this object's world transform (and its descendants') changed.
     void NoteMoved();
+    void AddChild(SceneObject* child);
     void RemoveChild(SceneObject* child);
 
     Engine& engine_;
@@ -123,7 +130,7 @@ class SceneObject {
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
+    std::shared_ptr<ObjectLife> life_ = std::allocate_shared<ObjectLife>(PoolAllocator<ObjectLife>());
     bool activeSelf_ = true;
     bool wasActive_ = false;   // active in hierarchy as of the last activation pass
     bool building_ = false;    // being assembled by a template; passes wait until it is done

@@ -947,6 +947,48 @@ TEST(EngineRulesDestroy, DestroyedTreeReadsAsNoneAtOnceAndIsFreedAtFrameEnd) {
     EXPECT_EQ(root->Children(), (std::vector<SceneObject*>{w.engine.Find("sibling")}));
 }
 
+// Objects, components and liveness flags come from a pool of reused blocks: the memory of a freed object
+// goes to the next ones made, but a reference to the freed object must stay none, and no two live objects
+// may share a block.
+TEST(EngineRulesDestroy, ReferencesToFreedObjectsStayNoneWhileTheirMemoryIsReused) {
+    World w;
+    std::vector<Ref<SceneObject>> oldObjects;
+    std::vector<Ref<Probe>> oldProbes;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* o = w.Obj("old" + std::to_string(i));
+        oldObjects.push_back(o->MakeRef());
+        Probe* p = w.Add(o, "old", false);
+        oldProbes.push_back(p->RefTo(p));
+        w.engine.Destroy(o);
+    }
+    w.Frames(1);  // freed: their blocks are free for the next ones
+
+    std::vector<SceneObject*> fresh;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* o = w.Obj("new" + std::to_string(i));
+        w.Add(o, "new", false)->value = i;
+        fresh.push_back(o);
+    }
+    for (std::size_t i = 0; i < oldObjects.size(); ++i) {
+        EXPECT_EQ(oldObjects[i].get(), nullptr) << i;
+        EXPECT_EQ(oldProbes[i].get(), nullptr) << i;
+    }
+    oldObjects.clear();  // the last references go: their flags' blocks are reused too
+    oldProbes.clear();
+    std::vector<Ref<SceneObject>> freshRefs;
+    for (int i = 0; i < 200; ++i) freshRefs.push_back(w.Obj("later" + std::to_string(i))->MakeRef());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(fresh[i]->Name(), "new" + std::to_string(i));
+        ASSERT_NE(fresh[i]->GetComponent<Probe>(), nullptr);
+        EXPECT_EQ(fresh[i]->GetComponent<Probe>()->value, static_cast<int>(i));
+        EXPECT_EQ(&fresh[i]->GetComponent<Probe>()->Object(), fresh[i]);
+    }
+    w.engine.Destroy(fresh.front());
+    EXPECT_TRUE(fresh.front()->IsDestroyed());
+    for (std::size_t i = 1; i < fresh.size(); ++i) EXPECT_FALSE(fresh[i]->IsDestroyed()) << i;
+    for (const auto& ref : freshRefs) EXPECT_NE(ref.get(), nullptr);
+}
+
 // --- scene replacement -----------------------------------------------------------------------------
 
 TEST(EngineRulesScene, LoadSceneAtFrameEndKeepsPersistentRootsAndDestroysTheRest) {
