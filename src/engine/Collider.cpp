@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -83,11 +82,11 @@ void Collider::ShapeInto(WorldShape& s) const {
 }
 
 KinematicBody* Collider::AttachedBody() const {
-    // The class is final: comparing the exact type is the cast's answer without its search of the
-    // hierarchy, and this runs for every collider placed in the contact grid.
+    // Asked of every collider placed in the contact grid: the component's own mark answers without a
+    // type check.
     for (const SceneObject* o = &Object(); o; o = o->Parent())
         for (const auto& c : o->Components())
-            if (c && typeid(*c) == typeid(KinematicBody)) {
+            if (c && c->IsBody()) {
                 auto* body = static_cast<KinematicBody*>(c.get());
                 if (body->enabled)
                     return body;

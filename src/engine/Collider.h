@@ -28,6 +28,7 @@ struct WorldShape {
 /// (a negative scale mirrors them).
 class Collider final : public Component {
   public:
+    Collider() : Component(ContactRole::Collider) {}
     ~Collider() override;
 
     ColliderRole role = ColliderRole::Trigger;
@@ -74,6 +75,7 @@ class Collider final : public Component {
 /// Makes the colliders of its object and its descendants report contacts while they move or stand.
 class KinematicBody final : public Component {
   public:
+    KinematicBody() : Component(ContactRole::Body) {}
     void Register() override;
 
   protected:

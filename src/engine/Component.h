@@ -98,7 +98,15 @@ class Component {
     /// A disabled component gets no Update and no pointer or trigger calls.
     Switch enabled{*this};
 
+    /// Whether this is a collider or a body: the contact layer asks it of every component it walks past,
+    /// which a type check answered at a string comparison each.
+    bool IsCollider() const { return contactRole_ == ContactRole::Collider; }
+    bool IsBody() const { return contactRole_ == ContactRole::Body; }
+
   protected:
+    enum class ContactRole : unsigned char { None, Collider, Body };
+    explicit Component(ContactRole role) : contactRole_(role) {}
+
     /// Runs when `enabled` changes.
     virtual void OnEnabledChanged() {}
 
@@ -106,6 +114,7 @@ class Component {
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;
+    ContactRole contactRole_ = ContactRole::None;
     bool registered_ = false;
     bool restored_ = false;
     bool restoreQueued_ = false;

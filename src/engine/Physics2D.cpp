@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -216,6 +215,76 @@ std::uint64_t CellKey(long x, long y) {
     return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
 }
 
+// Collider -> its slot, an open-addressed table: a farm registers thousands of colliders, and a node
+// map paid a heap allocation for each. Linear probing; an erase shifts the run back, so no tombstones.
+class SlotIndex {
+  public:
+    const std::uint32_t* Find(const Collider* c) const {
+        if (table_.empty())
+            return nullptr;
+        for (std::size_t i = Home(c);; i = (i + 1) & Mask()) {
+            const Entry& e = table_[i];
+            if (e.key == c)
+                return &e.slot;
+            if (!e.key)
+                return nullptr;
+        }
+    }
+    bool Contains(const Collider* c) const { return Find(c) != nullptr; }
+    void Insert(const Collider* c, std::uint32_t slot) {
+        if ((count_ + 1) * 4 > table_.size() * 3)
+            Grow();
+        std::size_t i = Home(c);
+        while (table_[i].key && table_[i].key != c) i = (i + 1) & Mask();
+        if (!table_[i].key)
+            ++count_;
+        table_[i] = {c, slot};
+    }
+    void Erase(const Collider* c) {
+        if (table_.empty())
+            return;
+        std::size_t i = Home(c);
+        while (table_[i].key != c) {
+            if (!table_[i].key)
+                return;
+            i = (i + 1) & Mask();
+        }
+        // Entries after the hole that may not probe past it move into it.
+        for (std::size_t j = (i + 1) & Mask(); table_[j].key; j = (j + 1) & Mask()) {
+            const std::size_t home = Home(table_[j].key);
+            const bool homeInHoleToJ = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (!homeInHoleToJ) {
+                table_[i] = table_[j];
+                i = j;
+            }
+        }
+        table_[i] = {};
+        --count_;
+    }
+
+  private:
+    struct Entry {
+        const Collider* key = nullptr;
+        std::uint32_t slot = 0;
+    };
+    std::size_t Mask() const { return table_.size() - 1; }
+    std::size_t Home(const Collider* c) const {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
+    }
+    void Grow() {
+        std::vector<Entry> old(std::max<std::size_t>(64, table_.size() * 2));
+        old.swap(table_);
+        count_ = 0;
+        for (const Entry& e : old)
+            if (e.key)
+                Insert(e.key, e.slot);
+    }
+
+    std::vector<Entry> table_;  // a power of two in size
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 // --- registry and contact state ------------------------------------------------------------------
@@ -261,7 +330,7 @@ struct Physics2D::Impl {
     Engine& engine;
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
-    std::unordered_map<const Collider*, std::uint32_t> index;  // collider -> its slot
+    SlotIndex index;  // collider -> its slot
     std::uint64_t nextSerial = 1;
     std::vector<std::uint32_t> dirty;  // slots marked dirty, each once
     std::vector<SceneObject*> moved;   // objects whose transform changed since the last evaluation
@@ -280,10 +349,11 @@ struct Physics2D::Impl {
     std::vector<Pair> found, nextPairs;
     std::vector<std::uint32_t> stamp;
     std::uint32_t stampNow = 0;
+    std::vector<Hit> hits;
 
     bool Registered(const Collider* c, std::uint64_t serial) const {
-        auto it = index.find(c);
-        return it != index.end() && slots[it->second].serial == serial;
+        const std::uint32_t* s = index.Find(c);
+        return s && slots[*s].serial == serial;
     }
 
     void MarkDirty(std::uint32_t s) {
@@ -295,14 +365,14 @@ struct Physics2D::Impl {
     }
 
     void MarkDirty(const Collider* c) {
-        if (auto it = index.find(c); it != index.end())
-            MarkDirty(it->second);
+        if (const std::uint32_t* s = index.Find(c))
+            MarkDirty(*s);
     }
 
     // Every registered collider of the object and its descendants.
     void MarkTree(const SceneObject& o) {
         for (const auto& c : o.Components())
-            if (c && typeid(*c) == typeid(Collider))  // final: the exact type is the cast's answer
+            if (c && c->IsCollider())
                 MarkDirty(static_cast<const Collider*>(c.get()));
         for (const SceneObject* child : o.Children()) MarkTree(*child);
     }
@@ -491,7 +561,7 @@ Physics2D::~Physics2D() {
 
 void Physics2D::Add(Collider* c) {
     Impl& m = *impl_;
-    if (!c || m.index.count(c))
+    if (!c || m.index.Contains(c))
         return;
     std::uint32_t s = 0;
     if (!m.freeSlots.empty()) {
@@ -506,18 +576,18 @@ void Physics2D::Add(Collider* c) {
     slot.serial = m.nextSerial++;
     slot.hashed = false;
     slot.body = nullptr;
-    m.index[c] = s;
+    m.index.Insert(c, s);
     m.MarkDirty(s);
 }
 
 void Physics2D::Remove(Collider* c) {
     Impl& m = *impl_;
-    auto it = m.index.find(c);
-    if (it == m.index.end())
+    const std::uint32_t* found = m.index.Find(c);
+    if (!found)
         return;
-    const std::uint32_t slot = it->second;
+    const std::uint32_t slot = *found;
     const std::uint64_t serial = m.slots[slot].serial;
-    m.index.erase(it);
+    m.index.Erase(c);
     m.Unhash(slot);
     if (m.slots[slot].dirty)
         m.dirty.erase(std::find(m.dirty.begin(), m.dirty.end(), slot));
@@ -683,7 +753,8 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
     // stands now; the colliders stay dirty and the next evaluation still looks at them.
     m.CollectChanges();
     m.Refresh();
-    std::vector<Hit> hits;
+    std::vector<Hit>& hits = m.hits;  // kept: land pieces ask this by the hundred on a farm's first frame
+    hits.clear();
     const Aabb box = BoundsOf(shape);
     const CellRange cells = CellsOf(box);
     if (m.stamp.size() < m.slots.size())

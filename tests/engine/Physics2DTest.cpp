@@ -318,6 +318,40 @@ TEST_F(Physics2DContacts, RemovingAColliderEndsItsContactsAtOnce) {
     EXPECT_EQ(Evaluate(), Log{});
 }
 
+// The layer finds a collider again by its address among a farm's thousands, across removals and
+// additions in between: every one still registered hears its own end when switched off.
+TEST_F(Physics2DContacts, EachOfManyCollidersIsFoundAgainAfterOthersLeave) {
+    SceneObject* body = engine.NewObject("body");
+    Collider::AddBox(*body, {200, 200});  // over all of them
+    body->AddComponent<KinematicBody>();
+    body->AddComponent<Recorder>(&log);
+    std::vector<SceneObject*> cells;
+    auto add = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const int k = int(cells.size());
+            cells.push_back(
+                Trigger("t" + std::to_string(k), {float(k % 40) * 2.f, float(k / 40) * 2.f}, false));
+        }
+    };
+    add(900);
+    EXPECT_EQ(Evaluate().size(), 2 * 900u);
+    std::vector<SceneObject*> kept;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if ((i * 7) % 3 != 0)
+            engine.Destroy(cells[i]);
+        else
+            kept.push_back(cells[i]);
+    }
+    engine.Step(1.f / 60.f);  // frees them
+    add(300);
+    kept.insert(kept.end(), cells.end() - 300, cells.end());
+    EXPECT_EQ(Evaluate().size(), 2 * 300u);
+    for (SceneObject* o : kept) o->GetComponent<Collider>()->enabled = false;
+    const Log ends = Evaluate();
+    EXPECT_EQ(ends.size(), kept.size());  // the body hears each end; the switched-off side does not
+    EXPECT_EQ(engine.Physics().ContactCount(), 0u);
+}
+
 TEST_F(Physics2DContacts, DisabledComponentsAndPressCollidersStayOut) {
     SceneObject* a = Trigger("a", {0, 0}, true);
     a->GetComponent<Recorder>()->enabled = false;
