@@ -142,16 +142,29 @@ void Engine::OnComponentAttached(SceneObject& object, Component& c) {
 }
 
 void Engine::RunFirstPasses(SceneObject& object) {
+    // Whether the object is still active is asked after every call; the walk up its parents is made
+    // again only when something was switched or re-parented meanwhile.
+    std::uint64_t askedAt = activityChanges_;
+    bool active = object.ActiveInHierarchy();
+    auto stillActive = [&] {
+        if (object.IsDestroyed())
+            return false;
+        if (askedAt != activityChanges_) {
+            askedAt = activityChanges_;
+            active = object.ActiveInHierarchy();
+        }
+        return active;
+    };
     // Components added by a first pass get theirs through OnComponentAttached.
     const std::size_t count = object.components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& c = *object.components_[i];
-        if (object.IsDestroyed() || !object.ActiveInHierarchy())
+        if (!stillActive())
             return;
         if (!c.registered_) {
             c.registered_ = true;
             c.Register();
-            if (object.IsDestroyed() || !object.ActiveInHierarchy())
+            if (!stillActive())
                 return;
         }
         c.OnActivated();

@@ -169,6 +169,8 @@ class Engine {
     bool loadingScene_ = false;
     std::uint64_t nextSequence_ = 1;
     bool anyDestroyed_ = false;
+    // Counts switches and re-parentings: while it stands, no object's activity in the hierarchy changed.
+    std::uint64_t activityChanges_ = 0;
 
     Time time_;
     Input input_;

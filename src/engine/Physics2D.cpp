@@ -769,9 +769,12 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
         m.stamp[j] = m.stampNow;
         const Impl::Slot& e = m.slots[j];
         Collider* c = e.collider;
-        if (!e.hashed || !c || c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
+        // The bounds first: most of a cell's colliders are beside the shape, and theirs are at hand.
+        if (!e.hashed || !c || !BoundsTouch(box, e.box))
             return;
-        if (BoundsTouch(box, e.box) && Overlap(shape, e.shape))
+        if (c->role != ColliderRole::Trigger || c->Tag() != tag || !c->IsLive())
+            return;
+        if (Overlap(shape, e.shape))
             hits.push_back({c, e.serial});
     };
     if (cells.tooLarge) {

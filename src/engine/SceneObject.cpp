@@ -90,6 +90,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (parent_)
         parent_->RemoveChild(this);
     parent_ = parent;
+    ++engine_.activityChanges_;
     if (parent_)
         parent_->AddChild(this);
     SetPosition(world);
@@ -136,6 +137,7 @@ void SceneObject::SetActive(bool active) {
         return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    ++engine_.activityChanges_;
     if (IsDestroyed())
         return;
     const bool nowActive = ActiveInHierarchy();

@@ -16,6 +16,9 @@ namespace eng {
 
 class Engine;
 
+/// An object's components; the list's storage comes from the block pool as the components do.
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
 /// An entity of the scene: transform, parent and children, active flag and components.
 /// Objects are owned by the engine; code creates them through Engine (templates) and removes them
 /// with Engine::Destroy.
@@ -96,7 +99,7 @@ class SceneObject {
                 out.push_back(t);
         for (auto* child : children_) child->GetComponentsInChildren(out);
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const ComponentList& Components() const { return components_; }
 
     /// True from the moment Engine::Destroy was called on it or an ancestor.
     bool IsDestroyed() const { return !life_->alive; }
@@ -129,7 +132,7 @@ class SceneObject {
     Vec2 localScale_{1.f, 1.f};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::shared_ptr<ObjectLife> life_ = std::allocate_shared<ObjectLife>(PoolAllocator<ObjectLife>());
     bool activeSelf_ = true;
     bool wasActive_ = false;   // active in hierarchy as of the last activation pass

@@ -224,9 +224,12 @@ eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
     if (!copy)
         return nullptr;
     if (eng::SceneObject* holder = SerialHolder(*copy))
-        for (const auto& c : holder->Components())
+        for (const auto& c : holder->Components()) {
+            if (c->IsCollider())
+                continue;  // a final engine class, never a placed object: spares the cast
             if (auto* placed = dynamic_cast<PlacedSerial*>(c.get()))
                 placed->idSeri = s;
+        }
     return copy;
 }
 
