@@ -333,7 +333,10 @@ struct Physics2D::Impl {
     SlotIndex index;  // collider -> its slot
     std::uint64_t nextSerial = 1;
     std::vector<std::uint32_t> dirty;  // slots marked dirty, each once
-    std::vector<SceneObject*> moved;   // objects whose transform changed since the last evaluation
+    // Slots changed since they were last placed: each overlap query places them, and a farm's first frame
+    // asks hundreds while thousands of new colliders wait in the dirty list.
+    std::vector<std::uint32_t> staleSlots;
+    std::vector<SceneObject*> moved;  // objects whose transform changed since the last evaluation
     // A cell's hashed slots, those with a body apart: a collider without one only pairs with those, and
     // most of a farm stands without one.
     struct Cell {
@@ -357,7 +360,10 @@ struct Physics2D::Impl {
     }
 
     void MarkDirty(std::uint32_t s) {
-        slots[s].stale = true;
+        if (!slots[s].stale) {
+            slots[s].stale = true;
+            staleSlots.push_back(s);
+        }
         if (slots[s].dirty)
             return;
         slots[s].dirty = true;
@@ -460,7 +466,7 @@ void Physics2D::Impl::CollectChanges() {
 // Each dirty collider changed since it was last placed takes its place anew: a live trigger is hashed
 // where it stands now.
 void Physics2D::Impl::Refresh() {
-    for (std::uint32_t s : dirty) {
+    for (std::uint32_t s : staleSlots) {
         Slot& slot = slots[s];
         if (!slot.stale)
             continue;
@@ -474,6 +480,7 @@ void Physics2D::Impl::Refresh() {
         slot.box = BoundsOf(slot.shape);
         Hash(s);
     }
+    staleSlots.clear();
 }
 
 // The pairs of two unchanged colliders carry over; each dirty live trigger looks up the cells it covers
