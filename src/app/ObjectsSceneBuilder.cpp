@@ -89,10 +89,13 @@ ObjectsLayout LoadLayout(const SceneLayout& scene) {
     return l;
 }
 
-std::vector<eng::Vec2> Diamond(eng::Vec2 size, float scale) {
+/// A diamond collider of the footprint `size` times `scale`, its points given in place: a restore adds
+/// thousands, and a vector of points for each was a heap allocation.
+eng::Collider* AddDiamond(eng::SceneObject& o, eng::Vec2 size, float scale,
+                          eng::ColliderRole role = eng::ColliderRole::Trigger) {
     const float hx = size.x * 0.5f * scale;
     const float hy = size.y * 0.5f * scale;
-    return {{-hx, 0.f}, {0.f, hy}, {hx, 0.f}, {0.f, -hy}};
+    return eng::Collider::AddPolygon(o, {{-hx, 0.f}, {0.f, hy}, {hx, 0.f}, {0.f, -hy}}, {}, role);
 }
 
 /// What a tree template takes from its catalog record.
@@ -173,9 +176,8 @@ void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::strin
     engine.RegisterTemplate(name, [&engine, l, idField](eng::SceneObject& root) {
         root.tag = "Field";
         auto* soil = AddSprite(root, l.soilSprite, 0);
-        auto* press =
-            eng::Collider::AddPolygon(root, Diamond(l.footprint, l.pressScale), {}, eng::ColliderRole::Press);
-        eng::Collider::AddPolygon(root, Diamond(l.footprint, l.seedScale));
+        auto* press = AddDiamond(root, l.footprint, l.pressScale, eng::ColliderRole::Press);
+        AddDiamond(root, l.footprint, l.seedScale);
         auto* field = root.AddComponent<Field>();
         field->idField = idField;
         eng::SceneObject* crop = engine.NewObject("Crop", &root);
@@ -183,7 +185,7 @@ void RegisterField(eng::Engine& engine, const ObjectsLayout& l, const std::strin
         eng::SceneObject* shadow = engine.NewObject("Shadow", &root);
         eng::SceneObject* foot = engine.NewObject("Foot", shadow);
         foot->tag = "Foot";
-        eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
+        AddDiamond(*foot, l.footprint, l.footScale);
         foot->AddComponent<FootField>()->fiel = RefOf(field);
         field->Shadow = shadow->MakeRef();
         field->sprCrop = RefOf(cropSprite);
@@ -208,7 +210,7 @@ void RegisterDecorate(eng::Engine& engine, const ObjectsLayout& l, const std::st
         dcr->blRotation = mirrored;
         eng::SceneObject* foot = engine.NewObject("Foot", &root);
         foot->tag = "Foot";
-        eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
+        AddDiamond(*foot, l.footprint, l.footScale);
         foot->AddComponent<DecorateFoot>()->decorate = RefOf(dcr);
         dcr->orderPro = OneEach({{l.decorateOrder, sr}});
         dcr->collider2Ds = {RefOf(press)};
@@ -230,7 +232,7 @@ void RegisterTree(eng::Engine& engine, const ObjectsLayout& l, const TreeRecordL
         tree->idTree = look.idTree;
         eng::SceneObject* foot = engine.NewObject("Foot", &root);
         foot->tag = "Foot";
-        eng::Collider::AddPolygon(*foot, Diamond(l.footprint, l.footScale));
+        AddDiamond(*foot, l.footprint, l.footScale);
         foot->AddComponent<TreeFoot>()->tree = RefOf(tree);
         tree->sprTree = OneEach({{l.treeOrder, sr}});
         tree->collider2Ds = {RefOf(press)};
@@ -292,7 +294,7 @@ void RegisterPen(eng::Engine& engine, const ObjectsLayout& l, const std::string&
             *o, {{-half.x, 0.f}, {0.f, l.penPressTop}, {half.x, 0.f}, {0.f, -half.y}}, {},
             eng::ColliderRole::Press);
         // Where a dragged animal is over the pen.
-        eng::Collider::AddPolygon(*o, Diamond(l.penFoot, l.penDropScale));
+        AddDiamond(*o, l.penFoot, l.penDropScale);
         auto* pen = o->AddComponent<Breed>();
         pen->idBreed = idBreed;
         eng::SceneObject* rail = engine.NewObject("Crossbar", o);
@@ -301,7 +303,7 @@ void RegisterPen(eng::Engine& engine, const ObjectsLayout& l, const std::string&
         for (const eng::Vec2 at : PlacesOf(l, places)) AddAnimalPlace(engine, l, *o, *pen, place++, at, art);
         eng::SceneObject* foot = engine.NewObject("Foot", o);
         foot->tag = "Foot";
-        eng::Collider::AddPolygon(*foot, Diamond(l.penFoot, l.footScale));
+        AddDiamond(*foot, l.penFoot, l.footScale);
         foot->AddComponent<BreedFoot>()->breed = RefOf(pen);
         pen->houseRenderer = RefOf(house);
         pen->crossbarRenderer = RefOf(railSprite);

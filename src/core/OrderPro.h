@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Ref.h"
 #include "engine/SpriteRenderer.h"
 
@@ -10,7 +11,8 @@ namespace farm {
 /// A draw-order group: its sprite renderers sort at the object's base order plus this offset.
 struct OrderPro {
     int order = 0;
-    std::vector<eng::Ref<eng::SpriteRenderer>> SprRenderer;
+    // In the block pool: every placed object a restore builds has a group or two.
+    std::vector<eng::Ref<eng::SpriteRenderer>, eng::PoolAllocator<eng::Ref<eng::SpriteRenderer>>> SprRenderer;
 };
 
 /// The base draw order of a map object: lower objects cover higher ones.

@@ -47,7 +47,14 @@ Collider* Collider::AddCircle(SceneObject& o, float circleRadius, Vec2 circleOff
 Collider* Collider::AddPolygon(SceneObject& o, std::vector<Vec2> polygonPoints, Vec2 polygonOffset,
                                ColliderRole polygonRole) {
     Collider* c = AddWith(o, ShapeKind::Polygon, polygonOffset, polygonRole);
-    c->points = std::move(polygonPoints);
+    c->points.assign(polygonPoints.begin(), polygonPoints.end());
+    return c;
+}
+
+Collider* Collider::AddPolygon(SceneObject& o, std::initializer_list<Vec2> polygonPoints, Vec2 polygonOffset,
+                               ColliderRole polygonRole) {
+    Collider* c = AddWith(o, ShapeKind::Polygon, polygonOffset, polygonRole);
+    c->points.assign(polygonPoints.begin(), polygonPoints.end());
     return c;
 }
 

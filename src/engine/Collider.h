@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Component.h"
 #include "engine/Vec2.h"
 
@@ -24,6 +26,9 @@ struct WorldShape {
     std::vector<Vec2> points;  ///< convex polygon, world points in either winding
 };
 
+/// A collider's polygon: kept in the block pool, as the collider is.
+using PolygonPoints = std::vector<Vec2, PoolAllocator<Vec2>>;
+
 /// A 2D collider on a scene object. Shape coordinates are relative to the object and scaled with it
 /// (a negative scale mirrors them).
 class Collider final : public Component {
@@ -33,16 +38,19 @@ class Collider final : public Component {
 
     ColliderRole role = ColliderRole::Trigger;
     ShapeKind kind = ShapeKind::Box;
-    Vec2 offset;               ///< centre relative to the object
-    Vec2 size{1.f, 1.f};       ///< box size
-    float radius = 0.5f;       ///< circle radius
-    std::vector<Vec2> points;  ///< convex polygon, relative to offset
+    Vec2 offset;           ///< centre relative to the object
+    Vec2 size{1.f, 1.f};   ///< box size
+    float radius = 0.5f;   ///< circle radius
+    PolygonPoints points;  ///< convex polygon, relative to offset
 
     static Collider* AddBox(SceneObject& o, Vec2 size, Vec2 offset = {},
                             ColliderRole role = ColliderRole::Trigger);
     static Collider* AddCircle(SceneObject& o, float radius, Vec2 offset = {},
                                ColliderRole role = ColliderRole::Trigger);
     static Collider* AddPolygon(SceneObject& o, std::vector<Vec2> points, Vec2 offset = {},
+                                ColliderRole role = ColliderRole::Trigger);
+    /// The same from a list written in place or a fixed set of points, without a vector of its own.
+    static Collider* AddPolygon(SceneObject& o, std::initializer_list<Vec2> points, Vec2 offset = {},
                                 ColliderRole role = ColliderRole::Trigger);
 
     /// The shape where the object stands now.

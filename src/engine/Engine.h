@@ -156,7 +156,7 @@ class Engine {
     bool updateListStale_ = true;
     bool updating_ = false;
     std::uint64_t updateStamp_ = 0;
-    std::map<std::string, TemplateBuilder> templates_;
+    std::unordered_map<std::string, TemplateBuilder> templates_;  // looked up for every copy made
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;
     std::string pendingScene_;
