@@ -54,6 +54,7 @@ SceneObject* Engine::NewObject(const std::string& name, SceneObject* parent) {
     auto owned = std::make_unique<SceneObject>(*this, name);
     SceneObject* o = owned.get();
     o->sequence_ = nextSequence_++;
+    ++activityChanges_;  // a new object may stand where a freed one stood
     objects_.push_back(std::move(owned));
     if (buildDepth_ > 0) {
         o->building_ = true;
@@ -214,6 +215,11 @@ void Engine::FlushRestores() {
     if (flushing_)
         return;  // the running flush picks up what was queued
     flushing_ = true;
+    // An object's components are queued one after another: whether it is active is worked out again
+    // only for another object, or after a switch or re-parenting.
+    const SceneObject* asked = nullptr;
+    std::uint64_t askedAt = 0;
+    bool active = false;
     // A queue in a vector read from its head: second passes queue more as they run, and the storage is kept.
     while (restoreHead_ < restoreQueue_.size()) {
         const Ref<Component> ref = std::move(restoreQueue_[restoreHead_++]);
@@ -224,7 +230,12 @@ void Engine::FlushRestores() {
         if (c->restored_)
             continue;
         // An inactive object keeps its second pass until it is activated again.
-        if (!c->object_->ActiveInHierarchy())
+        if (c->object_ != asked || askedAt != activityChanges_) {
+            asked = c->object_;
+            askedAt = activityChanges_;
+            active = asked->ActiveInHierarchy();
+        }
+        if (!active)
             continue;
         c->restored_ = true;
         updateListStale_ = true;
@@ -298,6 +309,7 @@ void Engine::RemoveDestroyed() {
     // Children are freed before their parents, so a child's components can still read the parent chain.
     std::reverse(dead.begin(), dead.end());
     dead.clear();
+    ++activityChanges_;
     updateListStale_ = true;
 }
 

@@ -169,7 +169,8 @@ class Engine {
     bool loadingScene_ = false;
     std::uint64_t nextSequence_ = 1;
     bool anyDestroyed_ = false;
-    // Counts switches and re-parentings: while it stands, no object's activity in the hierarchy changed.
+    // Counts switches, re-parentings, new objects and freeings: while it stands, no object's activity in
+    // the hierarchy changed and no object's memory changed hands.
     std::uint64_t activityChanges_ = 0;
 
     Time time_;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
-#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -215,6 +214,66 @@ std::uint64_t CellKey(long x, long y) {
     return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
 }
 
+// Cell key -> the cell's place in a list, open-addressed with linear probing. The grid is asked for
+// every cell a collider covers, and a node map's lookup cost more than the rest of placing it. Cells
+// are never taken out, as they never were.
+class CellIndex {
+  public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    std::uint32_t Find(std::uint64_t key) const {
+        if (table_.empty())
+            return kNone;
+        for (std::size_t i = Home(key);; i = (i + 1) & Mask()) {
+            const Entry& e = table_[i];
+            if (e.place == kNone)
+                return kNone;
+            if (e.key == key)
+                return e.place;
+        }
+    }
+    /// The key's place, given `next` when the key is new (then `added` is set).
+    std::uint32_t FindOrAdd(std::uint64_t key, std::uint32_t next, bool& added) {
+        if ((count_ + 1) * 2 > table_.size())
+            Grow();
+        std::size_t i = Home(key);
+        for (;; i = (i + 1) & Mask()) {
+            if (table_[i].place == kNone)
+                break;
+            if (table_[i].key == key) {
+                added = false;
+                return table_[i].place;
+            }
+        }
+        table_[i] = {key, next};
+        ++count_;
+        added = true;
+        return next;
+    }
+
+  private:
+    struct Entry {
+        std::uint64_t key = 0;
+        std::uint32_t place = kNone;
+    };
+    std::size_t Mask() const { return table_.size() - 1; }
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
+    }
+    void Grow() {
+        std::vector<Entry> old(std::max<std::size_t>(256, table_.size() * 2));
+        old.swap(table_);
+        count_ = 0;
+        bool added = false;
+        for (const Entry& e : old)
+            if (e.place != kNone)
+                FindOrAdd(e.key, e.place, added);
+    }
+
+    std::vector<Entry> table_;  // a power of two in size, at most half full
+    std::size_t count_ = 0;
+};
+
 // Collider -> its slot, an open-addressed table: a farm registers thousands of colliders, and a node
 // map paid a heap allocation for each. Linear probing; an erase shifts the run back, so no tombstones.
 class SlotIndex {
@@ -342,7 +401,20 @@ struct Physics2D::Impl {
     struct Cell {
         std::vector<std::uint32_t> plain, bodied;
     };
-    std::unordered_map<std::uint64_t, Cell> grid;
+    CellIndex gridIndex;  // cell key -> its place in grid
+    std::vector<Cell> grid;
+
+    Cell* FindCell(long x, long y) {
+        const std::uint32_t place = gridIndex.Find(CellKey(x, y));
+        return place == CellIndex::kNone ? nullptr : &grid[place];
+    }
+    Cell& CellAt(long x, long y) {
+        bool added = false;
+        const std::uint32_t place = gridIndex.FindOrAdd(CellKey(x, y), std::uint32_t(grid.size()), added);
+        if (added)
+            grid.emplace_back();
+        return grid[place];
+    }
     std::vector<std::uint32_t> oversized;  // hashed slots too large for the grid
     std::vector<Pair> pairs;               // sorted by (lo, hi)
     std::vector<Event> pending;
@@ -401,8 +473,8 @@ struct Physics2D::Impl {
         }
         for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
             for (long x = slot.cells.x0; x <= slot.cells.x1; ++x)
-                if (auto it = grid.find(CellKey(x, y)); it != grid.end())
-                    drop(slot.body ? it->second.bodied : it->second.plain);
+                if (Cell* cell = FindCell(x, y))
+                    drop(slot.body ? cell->bodied : cell->plain);
     }
 
     void Hash(std::uint32_t s) {
@@ -415,7 +487,7 @@ struct Physics2D::Impl {
         }
         for (long y = slot.cells.y0; y <= slot.cells.y1; ++y)
             for (long x = slot.cells.x0; x <= slot.cells.x1; ++x) {
-                Cell& cell = grid[CellKey(x, y)];
+                Cell& cell = CellAt(x, y);
                 (slot.body ? cell.bodied : cell.plain).push_back(s);
             }
     }
@@ -519,10 +591,10 @@ void Physics2D::Impl::FindOverlaps() {
         }
         for (long y = a.cells.y0; y <= a.cells.y1; ++y)
             for (long x = a.cells.x0; x <= a.cells.x1; ++x)
-                if (auto it = grid.find(CellKey(x, y)); it != grid.end()) {
-                    for (std::uint32_t j : it->second.bodied) consider(j);
+                if (const Cell* cell = FindCell(x, y)) {
+                    for (std::uint32_t j : cell->bodied) consider(j);
                     if (a.body)
-                        for (std::uint32_t j : it->second.plain) consider(j);
+                        for (std::uint32_t j : cell->plain) consider(j);
                 }
         for (std::uint32_t j : oversized) consider(j);
     }
@@ -789,9 +861,9 @@ std::vector<Collider*> Physics2D::OverlapTag(const WorldShape& shape, const std:
     } else {
         for (long y = cells.y0; y <= cells.y1; ++y)
             for (long x = cells.x0; x <= cells.x1; ++x)
-                if (auto it = m.grid.find(CellKey(x, y)); it != m.grid.end()) {
-                    for (std::uint32_t j : it->second.plain) consider(j);
-                    for (std::uint32_t j : it->second.bodied) consider(j);
+                if (const Impl::Cell* cell = m.FindCell(x, y)) {
+                    for (std::uint32_t j : cell->plain) consider(j);
+                    for (std::uint32_t j : cell->bodied) consider(j);
                 }
         for (std::uint32_t j : m.oversized) consider(j);
     }
