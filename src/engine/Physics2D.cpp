@@ -520,11 +520,31 @@ struct Physics2D::Impl {
         }
     }
 
+    static bool LiveWithBody(const Collider& c, KinematicBody*& body);
     void CollectChanges();
     void Refresh();
     void FindOverlaps();
     void Dispatch(std::size_t k);
 };
+
+// Collider::IsLive and Collider::AttachedBody in one walk up the parents: each placing asks both.
+bool Physics2D::Impl::LiveWithBody(const Collider& c, KinematicBody*& body) {
+    body = nullptr;
+    if (c.Object().IsDestroyed() || !c.enabled)
+        return false;
+    for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+        if (!o->ActiveSelf())
+            return false;
+        if (body)
+            continue;
+        for (const auto& component : o->Components())
+            if (component && component->IsBody() && component->enabled) {
+                body = static_cast<KinematicBody*>(component.get());
+                break;
+            }
+    }
+    return true;
+}
 
 // What changed since the last evaluation becomes the dirty list.
 void Physics2D::Impl::CollectChanges() {
@@ -545,9 +565,8 @@ void Physics2D::Impl::Refresh() {
         slot.stale = false;
         Unhash(s);
         Collider& c = *slot.collider;
-        if (c.role != ColliderRole::Trigger || !c.IsLive())
+        if (c.role != ColliderRole::Trigger || !LiveWithBody(c, slot.body))
             continue;
-        slot.body = c.AttachedBody();
         c.ShapeInto(slot.shape);
         slot.box = BoundsOf(slot.shape);
         Hash(s);
