@@ -1,9 +1,12 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/BlockPool.h"
 
 namespace eng {
 
@@ -28,6 +31,10 @@ class Routine {
     struct promise_type {
         WaitKind kind = WaitKind::Frame;
         double seconds = 0.0;
+
+        // Every countdown of a farm runs one: their frames come from the block pool.
+        static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Give(frame, size); }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

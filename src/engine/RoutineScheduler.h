@@ -2,9 +2,11 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
 
@@ -67,7 +69,11 @@ class RoutineScheduler {
     std::vector<Entry> entries_;  // sorted by id: ids only grow, so Find is a binary search
     // Entries per owner, so that stopping the routines of a component that has none (most of a scene being
     // destroyed) looks at nothing.
-    std::unordered_map<const Component*, std::uint32_t> owned_;
+    // Its entries come from the block pool: every countdown's owner has one.
+    std::unordered_map<const Component*, std::uint32_t, std::hash<const Component*>,
+                       std::equal_to<const Component*>,
+                       PoolAllocator<std::pair<const Component* const, std::uint32_t>>>
+        owned_;
     std::vector<RoutineId> due_;
     RoutineId nextId_ = 1;
 };
