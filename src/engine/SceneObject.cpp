@@ -7,7 +7,7 @@
 
 namespace eng {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, const std::string& name) : engine_(engine), name_(name) {}
 
 SceneObject::~SceneObject() {
     life_->alive = false;

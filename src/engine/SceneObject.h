@@ -24,7 +24,7 @@ using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std:
 /// with Engine::Destroy.
 class SceneObject {
   public:
-    SceneObject(Engine& engine, std::string name);
+    SceneObject(Engine& engine, const std::string& name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <set>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "core/ManagerGame.h"
 #include "core/SaveKeys.h"
@@ -225,10 +227,16 @@ eng::SceneObject* ObjectRegistry::Spawn(int k, int s, eng::Vec3 at) {
         return nullptr;
     if (eng::SceneObject* holder = SerialHolder(*copy))
         for (const auto& c : holder->Components()) {
-            if (c->IsCollider())
-                continue;  // a final engine class, never a placed object: spares the cast
+            // A type is a placed object's or not: one found not to be is passed over without the cast,
+            // which costs more than the rest of a restored object's serial.
+            static thread_local std::vector<const std::type_info*> notPlaced;
+            const std::type_info* type = &typeid(*c);
+            if (std::find(notPlaced.begin(), notPlaced.end(), type) != notPlaced.end())
+                continue;
             if (auto* placed = dynamic_cast<PlacedSerial*>(c.get()))
                 placed->idSeri = s;
+            else
+                notPlaced.push_back(type);
         }
     return copy;
 }
