@@ -78,7 +78,8 @@ bool KeyTable::Erase(std::string_view key) {
     index_[hole] = 0;
     for (std::size_t next = (hole + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
         const std::size_t home = entries_[index_[next] - 1].hash & mask;
-        const bool homeAfterHole = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        const bool homeAfterHole =
+            hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (homeAfterHole)
             continue;
         index_[hole] = index_[next];

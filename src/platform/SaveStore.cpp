@@ -188,8 +188,7 @@ class BackgroundCheck {
     void Run() {
         sqlite3* raw = nullptr;
         DbPtr db;
-        if (sqlite3_open_v2(name_.c_str(), &raw, kReadFlags, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_open_v2(name_.c_str(), &raw, kReadFlags, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(raw);
             return;
         }

@@ -44,9 +44,15 @@ TEST(KeyTableTest, MatchesAPlainMapThroughRandomAssignsAndErases) {
         } else {
             KeyTable::Value value;
             switch (random() % 3) {
-                case 0: value = static_cast<int>(step); break;
-                case 1: value = static_cast<float>(step) / 4.f; break;
-                default: value = std::string(static_cast<std::size_t>(step % 40), 'x'); break;
+                case 0:
+                    value = static_cast<int>(step);
+                    break;
+                case 1:
+                    value = static_cast<float>(step) / 4.f;
+                    break;
+                default:
+                    value = std::string(static_cast<std::size_t>(step % 40), 'x');
+                    break;
             }
             ASSERT_EQ(table.Assign(key, value), expected.count(key) == 0) << key;
             expected[key] = value;
