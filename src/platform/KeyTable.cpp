@@ -10,6 +10,11 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kSmallestIndex = 16;
+constexpr std::uint64_t kPositionBits = 0xffffffffu;
+
+std::size_t PositionIn(std::uint64_t word) {
+    return static_cast<std::size_t>(word & kPositionBits) - 1;
+}
 
 // An index at least twice the entries keeps probe runs short.
 std::size_t IndexFor(std::size_t entries) {
@@ -22,6 +27,10 @@ std::size_t KeyTable::HashOf(std::string_view key) {
     return std::hash<std::string_view>{}(key);
 }
 
+std::uint64_t KeyTable::SlotWord(std::size_t hash, std::size_t position) {
+    return (static_cast<std::uint64_t>(hash) & ~kPositionBits) | (position + 1);
+}
+
 void KeyTable::Reserve(std::size_t count) {
     entries_.reserve(count);
     if (index_.size() < 2 * count)
@@ -30,12 +39,12 @@ void KeyTable::Reserve(std::size_t count) {
 
 std::size_t KeyTable::SlotOf(std::string_view key, std::size_t hash) const {
     const std::size_t mask = index_.size() - 1;
+    const std::uint64_t high = static_cast<std::uint64_t>(hash) & ~kPositionBits;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t at = index_[slot];
-        if (at == 0)
+        const std::uint64_t word = index_[slot];
+        if (word == 0)
             return slot;
-        const Entry& e = entries_[at - 1];
-        if (e.hash == hash && e.key == key)
+        if ((word & ~kPositionBits) == high && entries_[PositionIn(word)].key == key)
             return slot;
     }
 }
@@ -43,8 +52,8 @@ std::size_t KeyTable::SlotOf(std::string_view key, std::size_t hash) const {
 const KeyTable::Value* KeyTable::Find(std::string_view key) const {
     if (entries_.empty())
         return nullptr;
-    const std::uint32_t at = index_[SlotOf(key, HashOf(key))];
-    return at == 0 ? nullptr : &entries_[at - 1].value;
+    const std::uint64_t word = index_[SlotOf(key, HashOf(key))];
+    return word == 0 ? nullptr : &entries_[PositionIn(word)].value;
 }
 
 KeyTable::Value* KeyTable::Find(std::string_view key) {
@@ -57,11 +66,11 @@ bool KeyTable::Assign(std::string key, Value value) {
     const std::size_t hash = HashOf(key);
     const std::size_t slot = SlotOf(key, hash);
     if (index_[slot] != 0) {
-        entries_[index_[slot] - 1].value = std::move(value);
+        entries_[PositionIn(index_[slot])].value = std::move(value);
         return false;
     }
     entries_.push_back({std::move(key), std::move(value), hash});
-    index_[slot] = static_cast<std::uint32_t>(entries_.size());
+    index_[slot] = SlotWord(hash, entries_.size() - 1);
     return true;
 }
 
@@ -72,12 +81,12 @@ bool KeyTable::Erase(std::string_view key) {
     std::size_t hole = SlotOf(key, HashOf(key));
     if (index_[hole] == 0)
         return false;
-    const std::size_t erased = index_[hole] - 1;
+    const std::size_t erased = PositionIn(index_[hole]);
     // The slots after the hole move back into it unless that would put them before their home slot, so
     // that every probe run stays unbroken without markers for erased keys.
     index_[hole] = 0;
     for (std::size_t next = (hole + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
-        const std::size_t home = entries_[index_[next] - 1].hash & mask;
+        const std::size_t home = entries_[PositionIn(index_[next])].hash & mask;
         const bool homeAfterHole =
             hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (homeAfterHole)
@@ -89,9 +98,10 @@ bool KeyTable::Erase(std::string_view key) {
     // The last entry fills the erased one's place in the array.
     const std::size_t last = entries_.size() - 1;
     if (erased != last) {
-        std::size_t slot = entries_[last].hash & mask;
-        while (index_[slot] != last + 1) slot = (slot + 1) & mask;
-        index_[slot] = static_cast<std::uint32_t>(erased + 1);
+        const std::size_t hash = entries_[last].hash;
+        std::size_t slot = hash & mask;
+        while (index_[slot] != SlotWord(hash, last)) slot = (slot + 1) & mask;
+        index_[slot] = SlotWord(hash, erased);
         entries_[erased] = std::move(entries_[last]);
     }
     entries_.pop_back();
@@ -104,7 +114,7 @@ void KeyTable::Rebuild(std::size_t slots) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         std::size_t slot = entries_[i].hash & mask;
         while (index_[slot] != 0) slot = (slot + 1) & mask;
-        index_[slot] = static_cast<std::uint32_t>(i + 1);
+        index_[slot] = SlotWord(entries_[i].hash, i);
     }
 }
 

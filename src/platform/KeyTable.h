@@ -37,13 +37,16 @@ class KeyTable {
 
   private:
     static std::size_t HashOf(std::string_view key);
+    static std::uint64_t SlotWord(std::size_t hash, std::size_t position);
     // The index slot holding `key`'s entry, or the empty slot where it would go.
     std::size_t SlotOf(std::string_view key, std::size_t hash) const;
     void Rebuild(std::size_t slots);
 
     std::vector<Entry> entries_;
-    // Entry position + 1 for each slot, 0 for an empty one; a power of two at least twice the entries.
-    std::vector<std::uint32_t> index_;
+    // For each slot the high half of its entry's hash and the entry's position + 1 in the low half, 0 for
+    // an empty slot; a power of two at least twice the entries. A probe passes other keys' slots by the
+    // hash alone, without reading their entries.
+    std::vector<std::uint64_t> index_;
 };
 
 }  // namespace plat
