@@ -286,22 +286,28 @@ bool ReadRows(sqlite3* raw, const std::string& path, Values& out) {
             out.Reserve(static_cast<std::size_t>(std::max(0, sqlite3_column_int(count.get(), 0))));
     }
     StatementPtr rows = PrepareOrThrow(raw, path, "SELECT key, type, value FROM kv");
+    // A row's columns are read as values: the value calls skip the statement's checks that every column
+    // call makes, and this connection is used by this thread alone.
+    auto text = [](sqlite3_value* v) {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return chars ? std::string_view(chars, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                     : std::string_view();
+    };
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
+        sqlite3_value* keyValue = sqlite3_column_value(row, 0);
+        if (sqlite3_value_type(keyValue) != SQLITE_TEXT)
             throw SaveStoreError(path, "a row has a key that is not text");
-        std::string key = ColumnText(row, 0);
+        std::string key(text(keyValue));
         // The type is compared where SQLite keeps it; only an unknown one is copied, for the message.
-        const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-        const std::string_view type =
-            typeText ? std::string_view(typeText, static_cast<std::size_t>(sqlite3_column_bytes(row, 1)))
-                     : std::string_view();
-        int storage = sqlite3_column_type(row, 2);
+        const std::string_view type = text(sqlite3_column_value(row, 1));
+        sqlite3_value* stored = sqlite3_column_value(row, 2);
+        const int storage = sqlite3_value_type(stored);
         auto bad = [&](const std::string& what) { return SaveStoreError(path, "key '" + key + "' " + what); };
         if (type == "int") {
             if (storage != SQLITE_INTEGER)
                 throw bad("of type int holds no integer");
-            sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            sqlite3_int64 value = sqlite3_value_int64(stored);
             if (value < INT_MIN || value > INT_MAX)
                 throw bad("holds an int out of range");
             out.Assign(std::move(key), static_cast<int>(value));
@@ -310,14 +316,14 @@ bool ReadRows(sqlite3* raw, const std::string& path, Values& out) {
             if (storage == SQLITE_NULL) {
                 out.Assign(std::move(key), std::nanf(""));
             } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-                out.Assign(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
+                out.Assign(std::move(key), static_cast<float>(sqlite3_value_double(stored)));
             } else {
                 throw bad("of type float holds no number");
             }
         } else if (type == "string") {
             if (storage != SQLITE_TEXT)
                 throw bad("of type string holds no text");
-            out.Assign(std::move(key), ColumnText(row, 2));
+            out.Assign(std::move(key), std::string(text(stored)));
         } else {
             throw bad("has the unknown type '" + std::string(type) + "'");
         }
