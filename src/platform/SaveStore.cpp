@@ -85,7 +85,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
-using Values = std::unordered_map<std::string, std::variant<int, float, std::string>>;
+using Values = KeyTable;
 
 // SQLite's URI for `path`, so that open parameters can follow.
 std::string FileUri(const std::string& path) {
@@ -188,8 +188,7 @@ class BackgroundCheck {
     void Run() {
         sqlite3* raw = nullptr;
         DbPtr db;
-        if (sqlite3_open_v2(name_.c_str(), &raw, kReadFlags, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_open_v2(name_.c_str(), &raw, kReadFlags, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(raw);
             return;
         }
@@ -284,41 +283,47 @@ bool ReadRows(sqlite3* raw, const std::string& path, Values& out) {
         // The map is sized once: growing it row by row rehashes every key several times.
         StatementPtr count = PrepareOrThrow(raw, path, "SELECT count(*) FROM kv");
         if (sqlite3_step(count.get()) == SQLITE_ROW)
-            out.reserve(static_cast<std::size_t>(std::max(0, sqlite3_column_int(count.get(), 0))));
+            out.Reserve(static_cast<std::size_t>(std::max(0, sqlite3_column_int(count.get(), 0))));
     }
     StatementPtr rows = PrepareOrThrow(raw, path, "SELECT key, type, value FROM kv");
+    // A row's columns are read as values: the value calls skip the statement's checks that every column
+    // call makes, and this connection is used by this thread alone.
+    auto text = [](sqlite3_value* v) {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return chars ? std::string_view(chars, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                     : std::string_view();
+    };
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
+        sqlite3_value* keyValue = sqlite3_column_value(row, 0);
+        if (sqlite3_value_type(keyValue) != SQLITE_TEXT)
             throw SaveStoreError(path, "a row has a key that is not text");
-        std::string key = ColumnText(row, 0);
+        std::string key(text(keyValue));
         // The type is compared where SQLite keeps it; only an unknown one is copied, for the message.
-        const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-        const std::string_view type =
-            typeText ? std::string_view(typeText, static_cast<std::size_t>(sqlite3_column_bytes(row, 1)))
-                     : std::string_view();
-        int storage = sqlite3_column_type(row, 2);
+        const std::string_view type = text(sqlite3_column_value(row, 1));
+        sqlite3_value* stored = sqlite3_column_value(row, 2);
+        const int storage = sqlite3_value_type(stored);
         auto bad = [&](const std::string& what) { return SaveStoreError(path, "key '" + key + "' " + what); };
         if (type == "int") {
             if (storage != SQLITE_INTEGER)
                 throw bad("of type int holds no integer");
-            sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            sqlite3_int64 value = sqlite3_value_int64(stored);
             if (value < INT_MIN || value > INT_MAX)
                 throw bad("holds an int out of range");
-            out.insert_or_assign(std::move(key), static_cast<int>(value));
+            out.Assign(std::move(key), static_cast<int>(value));
         } else if (type == "float") {
             // SQLite keeps a NaN as NULL.
             if (storage == SQLITE_NULL) {
-                out.insert_or_assign(std::move(key), std::nanf(""));
+                out.Assign(std::move(key), std::nanf(""));
             } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-                out.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
+                out.Assign(std::move(key), static_cast<float>(sqlite3_value_double(stored)));
             } else {
                 throw bad("of type float holds no number");
             }
         } else if (type == "string") {
             if (storage != SQLITE_TEXT)
                 throw bad("of type string holds no text");
-            out.insert_or_assign(std::move(key), ColumnText(row, 2));
+            out.Assign(std::move(key), std::string(text(stored)));
         } else {
             throw bad("has the unknown type '" + std::string(type) + "'");
         }
@@ -360,10 +365,10 @@ void ProbeWrite(sqlite3* db, const std::string& path) {
 
 // The save's format version: 1 when the key is missing, as in every save made before it existed.
 int StoredVersion(const Values& values, const std::string& key, const std::string& path) {
-    auto it = values.find(key);
-    if (it == values.end())
+    const KeyTable::Value* stored = values.Find(key);
+    if (!stored)
         return 1;
-    const int* version = std::get_if<int>(&it->second);
+    const int* version = std::get_if<int>(stored);
     if (!version || *version < 1)
         throw SaveStoreError(path, "key '" + key + "' holds no format version (a whole number from 1)");
     return *version;
@@ -396,7 +401,7 @@ std::unique_ptr<SaveStore> SaveStore::OpenFile(const std::string& path, const Sa
         throw SaveStoreError(path, ec.message());
     bool exists = fs::exists(status);
 
-    std::unordered_map<std::string, Value> values;
+    KeyTable values;
     bool fresh = true;
     if (exists) {
         if (fs::is_directory(status))
@@ -479,7 +484,7 @@ std::unique_ptr<SaveStore> SaveStore::InMemory() {
     return std::unique_ptr<SaveStore>(new SaveStore(db.release(), path, {}));
 }
 
-SaveStore::SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values)
+SaveStore::SaveStore(sqlite3* db, std::string path, KeyTable values)
     : db_(db), path_(std::move(path)), values_(std::move(values)) {
     // On a throw the destructor does not run, so the statements are owned locally until all exist.
     DbPtr guard(db_);
@@ -519,36 +524,36 @@ SaveStore::~SaveStore() {
 }
 
 bool SaveStore::HasKey(const std::string& key) const {
-    return values_.count(key) != 0;
+    return values_.Find(key) != nullptr;
 }
 
 void SaveStore::DeleteKey(const std::string& key) {
-    if (values_.erase(key) == 0)
+    if (!values_.Erase(key))
         return;
     MarkPending(key, false);
 }
 
 int SaveStore::GetInt(const std::string& key, int def) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    const Value* stored = values_.Find(key);
+    if (!stored)
         return def;
-    const int* value = std::get_if<int>(&it->second);
+    const int* value = std::get_if<int>(stored);
     return value ? *value : def;
 }
 
 float SaveStore::GetFloat(const std::string& key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    const Value* stored = values_.Find(key);
+    if (!stored)
         return def;
-    const float* value = std::get_if<float>(&it->second);
+    const float* value = std::get_if<float>(stored);
     return value ? *value : def;
 }
 
 std::string SaveStore::GetString(const std::string& key, const std::string& def) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    const Value* stored = values_.Find(key);
+    if (!stored)
         return def;
-    const std::string* value = std::get_if<std::string>(&it->second);
+    const std::string* value = std::get_if<std::string>(stored);
     return value ? *value : def;
 }
 
@@ -591,27 +596,27 @@ std::size_t SaveStore::UnsavedChanges() const {
 
 std::vector<std::string> SaveStore::Keys() const {
     std::vector<std::string> keys;
-    keys.reserve(values_.size());
-    for (const auto& entry : values_) keys.push_back(entry.first);
+    keys.reserve(values_.Size());
+    for (const auto& entry : values_.Entries()) keys.push_back(entry.key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
 std::vector<std::string> SaveStore::KeysStartingWith(const std::string& prefix) const {
     std::vector<std::string> keys;
-    for (const auto& entry : values_)
-        if (entry.first.compare(0, prefix.size(), prefix) == 0)
-            keys.push_back(entry.first);
+    for (const auto& entry : values_.Entries())
+        if (entry.key.compare(0, prefix.size(), prefix) == 0)
+            keys.push_back(entry.key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
 std::string SaveStore::TypeOf(const std::string& key) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    const Value* stored = values_.Find(key);
+    if (!stored)
         return "";
     static const char* const kNames[] = {"int", "float", "string"};
-    return kNames[it->second.index()];
+    return kNames[stored->index()];
 }
 
 std::string SaveStore::Path() const {
@@ -623,14 +628,14 @@ std::size_t SaveStore::SyncsRequested() const {
 }
 
 void SaveStore::Store(const std::string& key, Value value, bool deferred) {
-    auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(key, std::move(value));
+    Value* stored = values_.Find(key);
+    if (!stored) {
+        values_.Assign(key, std::move(value));
     } else {
         // The game rewrites unchanged values every second; they need no disk write.
-        if (it->second == value)
+        if (*stored == value)
             return;
-        it->second = std::move(value);
+        *stored = std::move(value);
     }
     MarkPending(key, deferred);
 }
@@ -722,15 +727,14 @@ void SaveStore::CloseSlice() {
 }
 
 bool SaveStore::WriteRow(const std::pmr::string& key) {
-    valueProbe_.assign(key.data(), key.size());
-    auto it = values_.find(valueProbe_);
+    const Value* stored = values_.Find(std::string_view(key.data(), key.size()));
     auto keySize = static_cast<int>(key.size());
-    if (it == values_.end()) {
+    if (!stored) {
         sqlite3_bind_text(erase_, 1, key.data(), keySize, SQLITE_STATIC);
         return Step(erase_);
     }
     sqlite3_bind_text(upsert_, 1, key.data(), keySize, SQLITE_STATIC);
-    const Value& value = it->second;
+    const Value& value = *stored;
     if (const int* i = std::get_if<int>(&value)) {
         sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
         sqlite3_bind_int(upsert_, 3, *i);

@@ -5,10 +5,11 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
+
+#include "platform/KeyTable.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -88,7 +89,7 @@ class SaveStore {
     std::size_t UnsavedChanges() const;
 
     /// How many keys hold a value.
-    std::size_t KeyCount() const { return values_.size(); }
+    std::size_t KeyCount() const { return values_.Size(); }
     /// Every key, sorted.
     std::vector<std::string> Keys() const;
     /// The keys that start with `prefix`, sorted: a restore reads its family's keys without copying all.
@@ -106,9 +107,9 @@ class SaveStore {
     std::function<void(const std::string&)> onError;
 
   private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = KeyTable::Value;
 
-    SaveStore(sqlite3* db, std::string path, std::unordered_map<std::string, Value> values);
+    SaveStore(sqlite3* db, std::string path, KeyTable values);
     static std::unique_ptr<SaveStore> OpenFile(const std::string& path, const SaveFormat* format);
     void Discard();
     void Store(const std::string& key, Value value, bool deferred);
@@ -135,7 +136,7 @@ class SaveStore {
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
-    std::unordered_map<std::string, Value> values_;
+    KeyTable values_;
     // The pending keys live in a pool that keeps what they free: a countdown's second, set again and
     // again, allocates nothing once the farm has run a second or two.
     std::pmr::unsynchronized_pool_resource pool_;
@@ -144,7 +145,6 @@ class SaveStore {
     // A write's keys in key order; a slice's, while one is open.
     std::pmr::vector<std::pmr::string> writeOrder_{&pool_};
     std::pmr::string pendingProbe_{&pool_};  // a key being looked up in `pending_`
-    std::string valueProbe_;                 // a key being looked up in `values_`
     std::size_t sliceNext_ = 0;              // the next of a slice's keys to write
     bool sliceOpen_ = false;                 // a transaction holds part of the deferred changes
     bool urgent_ = false;                    // some of `pending_` was not deferred
