@@ -105,6 +105,8 @@ class Component {
 
   protected:
     enum class ContactRole : unsigned char { None, Collider, Body };
+    /// The object, or null before the component is attached.
+    SceneObject* AttachedObject() const { return object_; }
     explicit Component(ContactRole role) : contactRole_(role) {}
 
     /// Runs when `enabled` changes.

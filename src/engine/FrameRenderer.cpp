@@ -75,7 +75,8 @@ void FrameRenderer::Draw() {
     worldItems_.clear();
     spriteDraws_.clear();
     screenCanvases_.clear();
-    for (const SceneObject* root : engine_.Roots()) Collect(*root);
+    passedOver_ = 0;
+    for (const SceneObject* root : engine_.Roots()) Collect(*root, false);
     if (camera)
         DrawWorld(*camera);
     // By sortingOrder, ties in scene order.
@@ -116,13 +117,34 @@ FrameRenderer::DrawKind FrameRenderer::KindOf(const Component& c) {
 
 // --- world ---------------------------------------------------------------------------------------
 
-void FrameRenderer::Collect(const SceneObject& object) {
+void FrameRenderer::Collect(const SceneObject& object, bool findAgain) {
     if (!object.ActiveSelf() || object.IsDestroyed())
         return;
+    SceneObject::DrawExtent& extent = object.drawExtent_;
+    findAgain = findAgain || extent.selfChanged;
+    const bool refresh = passOverUnchanged && (findAgain || extent.belowChanged);
+    // Unchanged since its extent was found, and drawing sprites only, none of them where the view is:
+    // nothing below adds to the frame.
+    if (passOverUnchanged && !refresh && extent.onlySprites &&
+        (!extent.anySprite || !ViewTouches(extent.min, extent.max))) {
+        ++passedOver_;
+        return;
+    }
+    SceneObject::DrawExtent found;
+    found.onlySprites = true;
+    found.selfChanged = false;  // stored when refreshed: its change marks cleared
+    found.belowChanged = false;
     for (const auto& c : object.Components()) {
+        const DrawKind kind = KindOf(*c);
+        if (refresh) {
+            if (kind == DrawKind::Sprite)
+                GrowExtent(found, *static_cast<const SpriteRenderer*>(c.get()));
+            else if (kind != DrawKind::None && kind != DrawKind::Image && kind != DrawKind::Text)
+                found.onlySprites = false;
+        }
         if (!c->enabled)
             continue;
-        switch (const DrawKind kind = KindOf(*c)) {
+        switch (kind) {
             case DrawKind::Sprite: {
                 // Culled here, so that only what shows is sorted.
                 const auto* sr = static_cast<const SpriteRenderer*>(c.get());
@@ -163,7 +185,18 @@ void FrameRenderer::Collect(const SceneObject& object) {
                 break;
         }
     }
-    for (const SceneObject* child : object.Children()) Collect(*child);
+    for (const SceneObject* child : object.Children()) {
+        Collect(*child, findAgain);
+        // A child switched off or destroyed draws nothing; switching it on marks it changed again.
+        if (refresh && child->ActiveSelf() && !child->IsDestroyed()) {
+            const SceneObject::DrawExtent& below = child->drawExtent_;
+            found.onlySprites = found.onlySprites && below.onlySprites;
+            if (below.anySprite)
+                Include(found, below.min, below.max);
+        }
+    }
+    if (refresh)
+        extent = found;
 }
 
 void FrameRenderer::DrawWorld(const Camera& camera) {
@@ -224,8 +257,9 @@ bool FrameRenderer::PlaceSprite(const SpriteRenderer& sr, SpriteDraw& out) {
     Vec2 position;
     Vec2 ws;
     Placement(o, position, ws);
-    const bool useOverride = sr.sizeOverride.x > 0.f && sr.sizeOverride.y > 0.f;
-    const Vec2 worldSize = useOverride ? sr.sizeOverride : art.size / kPixelsPerUnitArt;
+    const Vec2 sizeOverride = sr.sizeOverride.get();
+    const bool useOverride = sizeOverride.x > 0.f && sizeOverride.y > 0.f;
+    const Vec2 worldSize = useOverride ? sizeOverride : art.size / kPixelsPerUnitArt;
     const float ppu = view_.ppu;
     const float w = worldSize.x * std::fabs(ws.x) * ppu;
     const float h = worldSize.y * std::fabs(ws.y) * ppu;
@@ -248,6 +282,43 @@ bool FrameRenderer::PlaceSprite(const SpriteRenderer& sr, SpriteDraw& out) {
         return false;
     out = {&art, dst, flipX, flipY};
     return true;
+}
+
+// Every sprite, shown or not (a switch or visibility change reports nothing), widens the extent by its
+// art's size on every side of its position: whatever its pivot and mirroring, it draws inside that.
+void FrameRenderer::GrowExtent(SceneObject::DrawExtent& extent, const SpriteRenderer& sr) {
+    if (sr.sprite.empty())
+        return;
+    const SpriteCache::Sprite& art = sprites_.Find(sr.sprite);
+    Vec2 position;
+    Vec2 ws;
+    Placement(sr.Object(), position, ws);
+    const Vec2 size = sr.sizeOverride.get();
+    const bool useOverride = size.x > 0.f && size.y > 0.f;
+    const Vec2 worldSize = useOverride ? size : art.size / kPixelsPerUnitArt;
+    const Vec2 reach{worldSize.x * std::fabs(ws.x), worldSize.y * std::fabs(ws.y)};
+    Include(extent, position - reach, position + reach);
+}
+
+void FrameRenderer::Include(SceneObject::DrawExtent& extent, Vec2 min, Vec2 max) {
+    if (!extent.anySprite) {
+        extent.min = min;
+        extent.max = max;
+        extent.anySprite = true;
+        return;
+    }
+    extent.min = {std::min(extent.min.x, min.x), std::min(extent.min.y, min.y)};
+    extent.max = {std::max(extent.max.x, max.x), std::max(extent.max.y, max.y)};
+}
+
+bool FrameRenderer::ViewTouches(Vec2 min, Vec2 max) const {
+    if (!hasView_)
+        return false;
+    // A pixel's margin on each side beyond the rounding of positions and sizes to whole pixels.
+    const float margin = 2.f / view_.ppu;
+    const Vec2 half{view_.halfScreen.x / view_.ppu + margin, view_.halfScreen.y / view_.ppu + margin};
+    return min.x < view_.center.x + half.x && max.x > view_.center.x - half.x &&
+           min.y < view_.center.y + half.y && max.y > view_.center.y - half.y;
 }
 
 void FrameRenderer::DrawSprite(const SpriteRenderer& sr, const SpriteDraw& placed) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/FontCache.h"
+#include "engine/SceneObject.h"
 #include "engine/SpriteCache.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIRect.h"
@@ -49,6 +50,11 @@ class FrameRenderer {
     /// When set, every textured quad of the following frames is appended here (the benchmarks draw the
     /// same quads with plain SDL as their baseline).
     std::vector<DrawnQuad>* recording = nullptr;
+    /// Whether the draw passes over the parts of the scene that changed nothing since it found them off
+    /// screen. Off, every frame walks the whole scene and keeps nothing (the tests' reference).
+    bool passOverUnchanged = true;
+    /// Subtrees the last frame passed over.
+    std::size_t PassedOver() const { return passedOver_; }
     FontCache& Fonts() { return fonts_; }
 
   private:
@@ -125,8 +131,13 @@ class FrameRenderer {
         DrawKind kind;
         int spriteDraw = -1;  // index into spriteDraws_ for a sprite
     };
-    // The world's items and the screen canvases, in one walk of the scene.
-    void Collect(const SceneObject& object);
+    // The world's items and the screen canvases, in one walk of the scene. It passes over a subtree that
+    // draws only sprites, all off screen, unless something in it changed since (its extent is then found
+    // again: all of it with `findAgain`, else the changed parts).
+    void Collect(const SceneObject& object, bool findAgain);
+    void GrowExtent(SceneObject::DrawExtent& extent, const SpriteRenderer& sr);
+    static void Include(SceneObject::DrawExtent& extent, Vec2 min, Vec2 max);
+    bool ViewTouches(Vec2 min, Vec2 max) const;
 
     Engine& engine_;
     SDL_Renderer* renderer_;
@@ -134,6 +145,7 @@ class FrameRenderer {
     std::vector<WorldItem> worldItems_;
     std::vector<SpriteDraw> spriteDraws_;
     bool hasView_ = false;
+    std::size_t passedOver_ = 0;
     std::vector<const Canvas*> screenCanvases_;
     std::unordered_map<const std::type_info*, DrawKind> kinds_;
     struct KindSlot {

@@ -42,6 +42,21 @@ void SceneObject::WorldPose(Vec3& position, Vec2& scale) const {
 
 void SceneObject::NoteMoved() {
     engine_.Physics().Moved(this);
+    NoteDrawChanged();
+}
+
+void SceneObject::NoteDrawChanged() {
+    drawExtent_.selfChanged = true;
+    if (parent_)
+        parent_->NoteChangeBelow();
+}
+
+void SceneObject::NoteChangeBelow() {
+    // An ancestor marked already has its own ancestors marked: a walk of the renderer clears an object's
+    // marks only after its descendants', and one it does not enter (switched off) is marked again when
+    // switched on.
+    for (SceneObject* p = this; p && !p->drawExtent_.belowChanged; p = p->parent_)
+        p->drawExtent_.belowChanged = true;
 }
 
 void SceneObject::SetLocalPosition(Vec3 p) {
@@ -109,10 +124,14 @@ void SceneObject::AddChild(SceneObject* child) {
     if (children_.empty())
         children_.reserve(kChildrenReserved);
     children_.push_back(child);
+    child->NoteDrawChanged();
 }
 
 void SceneObject::RemoveChild(SceneObject* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    // Only the part below changed: a farm's objects share one parent, whose whole subtree is not looked
+    // at again for one of them leaving.
+    NoteChangeBelow();
 }
 
 SceneObject* SceneObject::FindChild(const std::string& name) const {
@@ -138,6 +157,7 @@ void SceneObject::SetActive(bool active) {
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
     ++engine_.activityChanges_;
+    NoteDrawChanged();
     if (IsDestroyed())
         return;
     const bool nowActive = ActiveInHierarchy();
@@ -156,6 +176,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     if (components_.empty())
         components_.reserve(kComponentsReserved);
     components_.push_back(std::move(c));
+    NoteDrawChanged();
     engine_.OnComponentAttached(*this, ref);
 }
 

@@ -115,22 +115,42 @@ class SceneObject {
     /// World position and scale together, in one walk up the parents.
     void WorldPose(Vec3& position, Vec2& scale) const;
 
+    /// Tells the renderer that what this object draws may have moved or changed size (its transform,
+    /// its components, a sprite's art): the renderer keeps the extent of each subtree between frames to
+    /// pass over those off screen, and looks again at this one and its descendants.
+    void NoteDrawChanged();
+
   private:
     static constexpr std::size_t kComponentsReserved = 4;
     static constexpr std::size_t kChildrenReserved = 4;
     friend class Engine;
     friend class Physics2D;
+    friend class FrameRenderer;
     void Attach(std::unique_ptr<Component> c);
     /// Tells the contact layer that this object's world transform (and its descendants') changed.
     void NoteMoved();
     void AddChild(SceneObject* child);
     void RemoveChild(SceneObject* child);
+    // Marks this object and its ancestors as having changed below them, for the renderer.
+    void NoteChangeBelow();
 
     Engine& engine_;
     std::string name_;
     Vec3 localPosition_;
     Vec2 localScale_{1.f, 1.f};
     SceneObject* parent_ = nullptr;
+    // The renderer's record of this subtree, kept between frames: the world box around its sprites (each
+    // sprite's art size on every side of its position, so any art pivot and mirroring lie inside), whether
+    // sprites are all it draws in the world (then the box says all it shows) and whether something changed
+    // since it was found. A change here asks for the whole subtree again; one below, for that part.
+    struct DrawExtent {
+        Vec2 min, max;
+        bool anySprite = false;
+        bool onlySprites = false;
+        bool selfChanged = true;
+        bool belowChanged = true;
+    };
+    mutable DrawExtent drawExtent_;
     std::vector<SceneObject*> children_;
     ComponentList components_;
     std::shared_ptr<ObjectLife> life_ = std::allocate_shared<ObjectLife>(PoolAllocator<ObjectLife>());

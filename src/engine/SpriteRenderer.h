@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "engine/Component.h"
@@ -15,8 +16,50 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 /// Draws one sprite at its object's world position and world scale (a negative x scale mirrors it).
 class SpriteRenderer : public Component {
   public:
+    /// Reads like the string or size it holds; an assignment that changes it tells the renderer, which
+    /// keeps the extent of what each part of the scene draws between frames.
+    template <class T>
+    class Drawn {
+      public:
+        explicit Drawn(SpriteRenderer& owner) : owner_(owner) {}
+        Drawn(const Drawn&) = delete;
+        Drawn& operator=(const Drawn& other) { return *this = other.value_; }
+        Drawn& operator=(T value) {
+            if (!(value == value_)) {
+                value_ = std::move(value);
+                owner_.DrawnChanged();
+            }
+            return *this;
+        }
+        operator const T&() const { return value_; }  // NOLINT: reads as the value it replaces
+        const T& get() const { return value_; }
+
+      private:
+        SpriteRenderer& owner_;
+        T value_{};
+    };
+    class ArtName : public Drawn<std::string> {
+      public:
+        using Drawn::Drawn;
+        using Drawn::operator=;
+        ArtName& operator=(const ArtName& other) {
+            Drawn::operator=(other);
+            return *this;
+        }
+        ArtName& operator=(const char* text) {
+            Drawn::operator=(std::string(text));
+            return *this;
+        }
+        bool empty() const { return get().empty(); }
+        const char* c_str() const { return get().c_str(); }
+        friend bool operator==(const ArtName& a, const std::string& b) { return a.get() == b; }
+        friend bool operator==(const ArtName& a, const char* b) { return a.get() == b; }
+        friend bool operator==(const ArtName& a, const ArtName& b) { return a.get() == b.get(); }
+        friend std::ostream& operator<<(std::ostream& out, const ArtName& name);
+    };
+
     /// Art name: assets/art/<sprite>.svg.
-    std::string sprite;
+    ArtName sprite{*this};
     /// Tint multiplied with the art; alpha fades it.
     Color color = Color::White();
     /// "Ground", "Default", "Move" or "Top".
@@ -31,7 +74,10 @@ class SpriteRenderer : public Component {
     float fillAmount = 1.f;
     FillMethod fillMethod = FillMethod::None;
     /// Size in world units before the object's scale; zero keeps the art's natural size (px / 100).
-    Vec2 sizeOverride;
+    Drawn<Vec2> sizeOverride{*this};
+
+  private:
+    void DrawnChanged();
 };
 
 }  // namespace eng
