@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchFarm.h"
 #include "BenchTable.h"
+#include "FarmFolder.h"
 #include "app/AllocationCounter.h"
 #include "app/FarmTemplates.h"
 #include "app/GameScene.h"
@@ -38,10 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kFramesASecond = 60;
 
-fs::path FarmsDir() {
-    const char* dir = std::getenv("FH_BENCH_FARMS");
-    return dir ? fs::path(dir) : fs::temp_directory_path() / "fh-bench-farms";
-}
+using bench::FarmsDir;
 
 // The generated farm of `objects` as the game leaves it (0 is the same save without objects): made on
 // first use by make_farm.py, then played by the game for a second and quit, so that it also holds the keys
@@ -53,16 +50,11 @@ std::string FarmFile(int objects) {
     if (fs::exists(file))
         return file.string();
     const fs::path folder = FarmsDir() / ("playing-" + count);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     const fs::path save = folder / "save.db";
-    std::ofstream(folder / "script.txt") << "frames 60\nquit\n";
-    const std::string make = "python3 " FH_BENCH_DIR "/make_farm.py --objects " + count + " --out '" +
-                             save.string() + "' > /dev/null";
     const std::string play = "'" FH_FARMHOLD_EXE "' --headless --data-dir '" + folder.string() +
                              "' --script '" + (folder / "script.txt").string() + "' > /dev/null";
     // The game folds its log into the file as it quits; a log left beside it would be lost in the move.
-    if (std::system(make.c_str()) != 0 || std::system(play.c_str()) != 0 ||
+    if (!bench::PrepareFarmFolder(objects, folder) || std::system(play.c_str()) != 0 ||
         fs::exists(save.string() + "-wal"))
         return "";
     fs::rename(save, file);

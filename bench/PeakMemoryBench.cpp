@@ -6,31 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "FarmFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FarmsDir() {
-    const char* dir = std::getenv("FH_BENCH_FARMS");
-    return dir ? fs::path(dir) : fs::temp_directory_path() / "fh-bench-farms";
-}
-
-// The farm in a data folder of its own; false when it cannot be made.
-bool PrepareFolder(int objects, const fs::path& folder) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::string command = "python3 " FH_BENCH_DIR "/make_farm.py --objects " + std::to_string(objects) +
-                                " --out '" + (folder / "save.db").string() + "'";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    std::ofstream(folder / "script.txt") << "frames 60\nquit\n";
-    return true;
-}
 
 // Runs the game on the folder; its peak resident set in megabytes, or a negative number on failure.
 double PeakOfARun(const fs::path& folder) {
@@ -52,8 +35,8 @@ double PeakOfARun(const fs::path& folder) {
 
 void BM_PeakMemory(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
-    const fs::path folder = FarmsDir() / ("memory-" + std::to_string(objects));
-    if (!PrepareFolder(objects, folder)) {
+    const fs::path folder = bench::FarmsDir() / ("memory-" + std::to_string(objects));
+    if (!bench::PrepareFarmFolder(objects, folder)) {
         state.SkipWithError("make_farm.py failed");
         return;
     }
@@ -64,7 +47,7 @@ void BM_PeakMemory(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         // Each run starts from the generated farm.
-        PrepareFolder(objects, folder);
+        bench::PrepareFarmFolder(objects, folder);
     }
     if (peak < 0) {
         state.SkipWithError("farmhold failed");
